@@ -1,0 +1,70 @@
+// device.cpp: device records, the registry of live devices, and the screen-like default info.
+#include "gfx/device.h"
+
+#include <unordered_map>
+
+namespace duv {
+
+namespace {
+
+// Every live device by its record. Never destroyed, so devices that outlive
+// other statics (the default recorder) can still unregister at exit.
+std::unordered_map<const host_device *, Device *> &live_devices()
+{
+    static auto *devices = new std::unordered_map<const host_device *, Device *>;
+    return *devices;
+}
+
+constexpr int32_t kColourDepth = 24;
+constexpr double kScreenDpi = 96.0;
+
+}  // namespace
+
+Device::Device(int32_t width, int32_t height, DeviceKind kind)
+{
+    record_.width = width;
+    record_.height = height;
+    record_.colour_depth = kColourDepth;
+    record_.kind = static_cast<int32_t>(kind);
+    record_.impl = this;
+    live_devices().emplace(&record_, this);
+}
+
+Device::~Device()
+{
+    live_devices().erase(&record_);
+}
+
+Device *Device::from(const host_device *record)
+{
+    if (!record) return nullptr;
+    auto found = live_devices().find(record);
+    return found == live_devices().end() ? nullptr : found->second;
+}
+
+void Device::info(host_device_info &out) const
+{
+    out = host_device_info{};
+    out.res_x = kScreenDpi;
+    out.res_y = kScreenDpi;
+    out.pixel_width = 1;
+    out.pixel_height = 1;
+    out.width = record_.width;
+    out.height = record_.height;
+}
+
+void Device::set_size(int32_t width, int32_t height)
+{
+    record_.width = width;
+    record_.height = height;
+}
+
+void Device::set_cannot_draw(bool cannot)
+{
+    if (cannot)
+        record_.flags |= HOST_DEV_CANNOT_DRAW;
+    else
+        record_.flags &= ~HOST_DEV_CANNOT_DRAW;
+}
+
+}  // namespace duv

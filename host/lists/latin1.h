@@ -1,0 +1,23 @@
+// latin1.h: the host's byte texts (Latin-1) to and from UTF-8, for the JSON form.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace duv {
+
+// Replaces `out` by the UTF-8 form of Latin-1 bytes (each byte is the code
+// point of the same number, so every byte string has exactly one form).
+void latin1_to_utf8(std::string_view latin1, std::string &out);
+
+// Replaces `out` by the Latin-1 bytes of a UTF-8 text. False when the text
+// holds a character above U+00FF (`bad` receives it) or is not valid UTF-8
+// (`bad` receives 0xFFFFFFFF); `out` is then unspecified.
+bool utf8_to_latin1(std::string_view utf8, std::string &out, uint32_t &bad);
+
+// Offset of the first byte that does not belong to valid UTF-8, or npos.
+size_t first_invalid_utf8(std::string_view text);
+
+}  // namespace duv

@@ -1,0 +1,324 @@
+// list_json_read.cpp: reading a host list from JSON (simdjson's On-Demand API).
+#include "lists/latin1.h"
+#include "lists/list_json.h"
+#include "lists/list_name.h"
+#include "lists/list_store.h"
+#include "lists/missing.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+namespace duv {
+namespace {
+
+namespace od = simdjson::ondemand;
+
+// A short wording for the JSON syntax errors a user can make.
+const char *syntax_problem(simdjson::error_code code)
+{
+    switch (code) {
+    case simdjson::TAPE_ERROR:
+        return "malformed JSON (a comma, colon, brace or bracket missing or extra)";
+    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
+        return "the text ends inside a list";
+    case simdjson::UNCLOSED_STRING:
+        return "a string is opened but never closed";
+    case simdjson::NUMBER_ERROR:
+        return "not a valid number";
+    case simdjson::NUMBER_OUT_OF_RANGE:
+        return "number out of range";
+    case simdjson::UTF8_ERROR:
+        return "the text is not valid UTF-8";
+    case simdjson::EMPTY:
+        return "no JSON text";
+    case simdjson::DEPTH_ERROR:
+        return "lists nested too deeply";
+    default:
+        return simdjson::error_message(code);
+    }
+}
+
+void report_quietly(std::string &error, const char *message) noexcept
+{
+    try {
+        error = message;
+    } catch (const std::bad_alloc &) {
+        error.clear();
+    }
+}
+
+// One read: the lists it creates are deleted again unless it succeeds.
+class JsonListReader {
+public:
+    explicit JsonListReader(std::string_view text) : json_(text) {}
+    ~JsonListReader()
+    {
+        if (!succeeded_)
+            for (host_list_id id : created_) lists().destroy(id);
+    }
+    JsonListReader(const JsonListReader &) = delete;
+    JsonListReader &operator=(const JsonListReader &) = delete;
+
+    int32_t read(host_list_id &out, std::string &error)
+    {
+        int32_t rc = read_document();
+        if (rc) {
+            error = std::move(error_);
+            return rc;
+        }
+        out = created_.front();
+        succeeded_ = true;
+        return HOST_OK;
+    }
+
+private:
+    int32_t read_document()
+    {
+        auto document = parser_.iterate(json_);
+        if (document.error()) return fail_unplaced(document.error());
+        document_ = std::move(document.value_unsafe());
+        const char *start = position();
+        od::json_type type;
+        if (auto error = document_.type().get(type)) return fail_syntax(error, start);
+        if (type != od::json_type::object && type != od::json_type::array)
+            return fail(start, "expected a JSON object or array (a list)");
+        od::value top;
+        if (auto error = document_.get_value().get(top)) return fail_syntax(error, start);
+        host_list_id id = 0;
+        if (int32_t rc = read_list(top, 1, id)) return rc;
+        const char *rest = nullptr;
+        if (!document_.current_location().get(rest)) return fail(rest, "unexpected text after the list");
+        return HOST_OK;
+    }
+
+    int32_t read_list(od::value value, size_t depth, host_list_id &out)
+    {
+        const char *at = value.raw_json_token().data();
+        if (depth > kMaxListDepth)
+            return fail(at, "lists nested deeper than " + std::to_string(kMaxListDepth) + " levels");
+        created_.push_back(0);  // room first, so a created list is always recorded
+        host_list_id id = lists().create();
+        if (id == 0) throw std::bad_alloc();
+        created_.back() = id;
+        host_list &list = *lists().get(id);
+        od::json_type type;
+        if (auto error = value.type().get(type)) return fail_syntax(error, at);
+        int32_t rc = type == od::json_type::object ? read_members(value, list, depth)
+                                                   : read_pairs(value, list, depth);
+        if (rc) return rc;
+        out = id;
+        return HOST_OK;
+    }
+
+    int32_t read_members(od::value value, host_list &list, size_t depth)
+    {
+        od::object object;
+        if (auto error = value.get_object().get(object)) return fail_syntax(error, value.raw_json_token().data());
+        for (auto member : object) {
+            od::field field;
+            if (auto error = std::move(member).get(field)) return fail_syntax(error, position());
+            const char *at = field.key().raw() - 1;  // the opening quote
+            std::string_view key;
+            if (auto error = field.unescaped_key().get(key)) return fail_syntax(error, at);
+            std::string name;
+            if (int32_t rc = decode_name(key, at, name)) return rc;
+            ItemValue item;
+            if (int32_t rc = read_value(field.value(), depth, item)) return rc;
+            if (int32_t rc = list.insert(list.size(), name, std::move(item))) return fail(at, "item not stored", rc);
+        }
+        return HOST_OK;
+    }
+
+    int32_t read_pairs(od::value value, host_list &list, size_t depth)
+    {
+        od::array array;
+        if (auto error = value.get_array().get(array)) return fail_syntax(error, value.raw_json_token().data());
+        for (auto element : array) {
+            od::value pair;
+            if (auto error = std::move(element).get(pair)) return fail_syntax(error, position());
+            if (int32_t rc = read_pair(pair, list, depth)) return rc;
+        }
+        return HOST_OK;
+    }
+
+    // One [name, value] pair of the array form.
+    int32_t read_pair(od::value pair, host_list &list, size_t depth)
+    {
+        const char *at = pair.raw_json_token().data();
+        static constexpr const char *kPairExpected = "expected a [name, value] pair";
+        od::json_type type;
+        if (auto error = pair.type().get(type)) return fail_syntax(error, at);
+        if (type != od::json_type::array) return fail(at, kPairExpected);
+        od::array elements;
+        if (auto error = pair.get_array().get(elements)) return fail_syntax(error, at);
+        std::string name;
+        ItemValue item;
+        size_t count = 0;
+        for (auto element : elements) {
+            od::value part;
+            if (auto error = std::move(element).get(part)) return fail_syntax(error, position());
+            int32_t rc = count == 0 ? read_item_name(part, name)
+                       : count == 1 ? read_value(part, depth, item)
+                                    : fail(part.raw_json_token().data(), kPairExpected);
+            if (rc) return rc;
+            ++count;
+        }
+        if (count != 2) return fail(at, kPairExpected);
+        if (int32_t rc = list.insert(list.size(), name, std::move(item))) return fail(at, "item not stored", rc);
+        return HOST_OK;
+    }
+
+    int32_t read_item_name(od::value part, std::string &name)
+    {
+        const char *at = part.raw_json_token().data();
+        od::json_type type;
+        if (auto error = part.type().get(type)) return fail_syntax(error, at);
+        if (type == od::json_type::null) return read_null(part, at);
+        if (type != od::json_type::string) return fail(at, "expected a string or null as item name");
+        std::string_view text;
+        if (auto error = part.get_string().get(text)) return fail_syntax(error, at);
+        return decode_name(text, at, name);
+    }
+
+    int32_t read_value(od::value value, size_t depth, ItemValue &item)
+    {
+        const char *at = value.raw_json_token().data();
+        od::json_type type;
+        if (auto error = value.type().get(type)) return fail_syntax(error, at);
+        switch (type) {
+        case od::json_type::number: {
+            double number = 0;
+            if (value.get_double().get(number)) return fail(at, "not a valid number, or out of range");
+            item = ItemValue::of_number(number);
+            return HOST_OK;
+        }
+        case od::json_type::string: {
+            std::string_view text;
+            if (auto error = value.get_string().get(text)) return fail_syntax(error, at);
+            item = ItemValue::of_text({});
+            return decode_text(text, at, item.text);
+        }
+        case od::json_type::boolean: {
+            bool flag = false;
+            if (value.get_bool().get(flag)) return fail(at, "expected true or false");
+            item = ItemValue::of_number(flag ? 1 : 0);
+            return HOST_OK;
+        }
+        case od::json_type::null:
+            item = ItemValue::of_number(missing_value());
+            return read_null(value, at);
+        case od::json_type::object:
+        case od::json_type::array: {
+            host_list_id id = 0;
+            if (int32_t rc = read_list(value, depth + 1, id)) return rc;
+            item = ItemValue::of_list(id);
+            return HOST_OK;
+        }
+        }
+        return fail(at, "unexpected value");
+    }
+
+    // type() looks at the first letter only: "nul" must still be refused.
+    int32_t read_null(od::value value, const char *at)
+    {
+        bool is_null = false;
+        if (value.is_null().get(is_null) || !is_null) return fail(at, "expected null");
+        return HOST_OK;
+    }
+
+    int32_t decode_name(std::string_view utf8, const char *at, std::string &name)
+    {
+        if (int32_t rc = decode_text(utf8, at, name)) return rc;
+        if (!name_fits(name))
+            return fail(at, "item name longer than " + std::to_string(kMaxNameLength) + " characters");
+        return HOST_OK;
+    }
+
+    int32_t decode_text(std::string_view utf8, const char *at, std::string &text)
+    {
+        uint32_t bad = 0;
+        if (!utf8_to_latin1(utf8, text, bad)) return fail(at, unstorable_character(bad));
+        if (text.size() > kMaxTextLength)
+            return fail(at, "text longer than " + std::to_string(kMaxTextLength) + " characters");
+        return HOST_OK;
+    }
+
+    static std::string unstorable_character(uint32_t code_point)
+    {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code_point));
+        return std::string("character ") + hex + " is not Latin-1: the host cannot store it";
+    }
+
+    // ---- errors ----
+
+    const char *position()
+    {
+        const char *at = nullptr;
+        if (document_.current_location().get(at)) return json_.data() + json_.size();
+        return at;
+    }
+
+    int32_t fail(const char *at, const std::string &problem, int32_t rc = HOST_E_FORMAT)
+    {
+        error_ = where(at) + problem;
+        return rc;
+    }
+
+    int32_t fail_syntax(simdjson::error_code code, const char *at)
+    {
+        const char *current = position();
+        // The parser's own position is where it noticed the problem; it is
+        // nearer the cause than the start of the value being read.
+        return fail(std::max(at, current), syntax_problem(code));
+    }
+
+    // Errors found before any value is read: only a bad encoding has a place.
+    int32_t fail_unplaced(simdjson::error_code code)
+    {
+        std::string_view text(json_.data(), json_.size());
+        if (code == simdjson::UTF8_ERROR) {
+            size_t offset = first_invalid_utf8(text);
+            if (offset != std::string_view::npos) return fail(json_.data() + offset, syntax_problem(code));
+        }
+        error_ = syntax_problem(code);
+        return HOST_E_FORMAT;
+    }
+
+    // "line L, column C: " of a place in the text (columns count bytes, from 1).
+    std::string where(const char *at) const
+    {
+        size_t offset = std::min(static_cast<size_t>(at - json_.data()), json_.size());
+        std::string_view before(json_.data(), offset);
+        size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+        size_t line_start = before.rfind('\n');
+        size_t column = line_start == std::string_view::npos ? offset + 1 : offset - line_start;
+        return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+    }
+
+    simdjson::padded_string json_;
+    od::parser parser_;
+    od::document document_;
+    std::vector<host_list_id> created_;
+    std::string error_;
+    bool succeeded_ = false;
+};
+
+}  // namespace
+
+int32_t list_from_json(std::string_view text, host_list_id &out, std::string &error)
+{
+    try {
+        JsonListReader reader(text);
+        return reader.read(out, error);
+    } catch (const std::bad_alloc &) {
+        report_quietly(error, "out of storage while reading a list");
+        return HOST_E_NOMEM;
+    }
+}
+
+}  // namespace duv

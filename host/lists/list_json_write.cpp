@@ -1,0 +1,206 @@
+// list_json_write.cpp: writing a host list as JSON (RapidJSON's writers).
+#include "lists/latin1.h"
+#include "lists/list_json.h"
+#include "lists/list_name.h"
+#include "lists/list_store.h"
+#include "lists/missing.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
+#include <charconv>
+#include <new>
+#include <type_traits>
+#include <unordered_set>
+#include <vector>
+
+namespace duv {
+namespace {
+
+// RapidJSON output stream onto a std::string: running out of storage then
+// throws std::bad_alloc instead of failing silently inside a C allocator.
+struct StringSink {
+    using Ch = char;
+    std::string &text;
+    void Put(char c) { text.push_back(c); }
+    void Flush() {}
+};
+
+bool is_pointer(const ListItem &item)
+{
+    return item.value.kind == ItemKind::pointer || item.value.kind == ItemKind::reference;
+}
+
+// Object form needs every written item named and no name twice. The list's
+// own name index answers that when no pointer items are left out.
+bool writes_as_object(const host_list &list)
+{
+    if (list.empty()) return true;
+    size_t written = 0;
+    bool skips = false;
+    for (const ListItem &item : list.items()) {
+        if (is_pointer(item)) {
+            skips = true;
+            continue;
+        }
+        if (!is_named(item.name)) return false;
+        ++written;
+    }
+    if (!skips) return list.distinct_names() == written;
+    std::unordered_set<std::string> names;
+    for (const ListItem &item : list.items()) {
+        if (!is_pointer(item) && !names.insert(fold_name(item.name)).second) return false;
+    }
+    return true;
+}
+
+// Storage is short already when this runs: a message that cannot be stored
+// is dropped rather than thrown.
+void report_quietly(std::string &error, const char *message) noexcept
+{
+    try {
+        error = message;
+    } catch (const std::bad_alloc &) {
+        error.clear();
+    }
+}
+
+// Shortest text that reads back as the same double.
+std::string_view number_text(double value, char (&buffer)[32])
+{
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return {buffer, static_cast<size_t>(result.ptr - buffer)};
+}
+
+template <class Writer>
+class JsonListWriter {
+public:
+    explicit JsonListWriter(Writer &writer) : writer_(writer) {}
+
+    int32_t write(const host_list &list)
+    {
+        if (std::find(path_.begin(), path_.end(), list.id()) != path_.end())
+            return fail("list " + std::to_string(list.id()) + " contains itself");
+        if (path_.size() >= kMaxListDepth)
+            return fail("lists nested deeper than " + std::to_string(kMaxListDepth) + " levels");
+        path_.push_back(list.id());
+        int32_t rc = writes_as_object(list) ? write_members(list) : write_pairs(list);
+        path_.pop_back();
+        return rc;
+    }
+
+    const std::string &error() const { return error_; }
+
+private:
+    int32_t write_members(const host_list &list)
+    {
+        writer_.StartObject();
+        for (const ListItem &item : list.items()) {
+            if (is_pointer(item)) continue;
+            latin1_to_utf8(item.name, scratch_);
+            writer_.Key(scratch_.data(), static_cast<rapidjson::SizeType>(scratch_.size()), true);
+            if (int32_t rc = write_value(item.value)) return rc;
+        }
+        writer_.EndObject();
+        return HOST_OK;
+    }
+
+    int32_t write_pairs(const host_list &list)
+    {
+        writer_.StartArray();
+        for (const ListItem &item : list.items()) {
+            if (is_pointer(item)) continue;
+            writer_.StartArray();
+            if (is_named(item.name)) {
+                latin1_to_utf8(item.name, scratch_);
+                writer_.String(scratch_.data(), static_cast<rapidjson::SizeType>(scratch_.size()), true);
+            } else {
+                writer_.Null();
+            }
+            if (int32_t rc = write_value(item.value)) return rc;
+            writer_.EndArray();
+        }
+        writer_.EndArray();
+        return HOST_OK;
+    }
+
+    int32_t write_value(const ItemValue &value)
+    {
+        switch (value.kind) {
+        case ItemKind::numeric:
+            write_number(value.number);
+            return HOST_OK;
+        case ItemKind::character:
+            latin1_to_utf8(value.text, scratch_);
+            writer_.String(scratch_.data(), static_cast<rapidjson::SizeType>(scratch_.size()), true);
+            return HOST_OK;
+        case ItemKind::list:
+            if (const host_list *sub = lists().get(value.list)) return write(*sub);
+            writer_.Null();
+            return HOST_OK;
+        case ItemKind::pointer:
+        case ItemKind::reference:
+            return HOST_OK;
+        }
+        return HOST_OK;
+    }
+
+    void write_number(double number)
+    {
+        if (is_missing(number)) {
+            writer_.Null();
+            return;
+        }
+        char buffer[32];
+        std::string_view text = number_text(number, buffer);
+        writer_.RawValue(text.data(), text.size(), rapidjson::kNumberType);
+    }
+
+    int32_t fail(std::string message)
+    {
+        error_ = std::move(message);
+        return HOST_E_FORMAT;
+    }
+
+    Writer &writer_;
+    std::vector<host_list_id> path_;  // lists being written, outermost first
+    std::string scratch_;
+    std::string error_;
+};
+
+template <class Writer>
+int32_t write_with(const host_list &list, std::string &text, std::string &error)
+{
+    StringSink sink{text};
+    Writer writer(sink);
+    if constexpr (std::is_same_v<Writer, rapidjson::PrettyWriter<StringSink>>) writer.SetIndent(' ', 2);
+    JsonListWriter<Writer> lists_writer(writer);
+    int32_t rc = lists_writer.write(list);
+    if (rc) error = lists_writer.error();
+    return rc;
+}
+
+}  // namespace
+
+int32_t list_to_json(host_list_id id, std::string &out, std::string &error, bool pretty)
+{
+    try {
+        const host_list *list = lists().get(id);
+        if (!list) {
+            error = "list " + std::to_string(id) + " does not exist";
+            return HOST_E_BADLIST;
+        }
+        std::string text;
+        int32_t rc = pretty ? write_with<rapidjson::PrettyWriter<StringSink>>(*list, text, error)
+                            : write_with<rapidjson::Writer<StringSink>>(*list, text, error);
+        if (rc) return rc;
+        out.swap(text);
+        return HOST_OK;
+    } catch (const std::bad_alloc &) {
+        report_quietly(error, "out of storage while writing a list");
+        return HOST_E_NOMEM;
+    }
+}
+
+}  // namespace duv

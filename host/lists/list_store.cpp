@@ -1,0 +1,286 @@
+// list_store.cpp: host lists, their name index, and the store of all lists.
+#include "lists/list_store.h"
+
+#include "lists/list_name.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace duv {
+
+ItemValue ItemValue::of_number(double value)
+{
+    ItemValue v;
+    v.number = value;
+    return v;
+}
+
+ItemValue ItemValue::of_text(std::string_view value)
+{
+    ItemValue v;
+    v.kind = ItemKind::character;
+    v.text = value;
+    return v;
+}
+
+ItemValue ItemValue::of_list(host_list_id value)
+{
+    ItemValue v;
+    v.kind = ItemKind::list;
+    v.list = value;
+    return v;
+}
+
+ItemValue ItemValue::of_pointer(void *value)
+{
+    ItemValue v;
+    v.kind = ItemKind::pointer;
+    v.pointer = value;
+    return v;
+}
+
+ItemValue ItemValue::of_reference(void *value)
+{
+    ItemValue v;
+    v.kind = ItemKind::reference;
+    v.pointer = value;
+    return v;
+}
+
+int32_t check_value(const ItemValue &value)
+{
+    if (value.kind == ItemKind::character && value.text.size() > kMaxTextLength) return HOST_E_RANGE;
+    if (value.kind == ItemKind::list && value.list < 0) return HOST_E_RANGE;
+    return HOST_OK;
+}
+
+}  // namespace duv
+
+// ---- host_list ----------------------------------------------------------------
+
+using duv::ItemValue;
+using duv::ListItem;
+
+size_t host_list::find(std::string_view name) const
+{
+    duv::FoldedName key(name);
+    if (!key.valid() || key.view().empty()) return npos;
+    const NameIndex &names = index();
+    auto found = names.find(key.view());
+    return found == names.end() ? npos : found->second;
+}
+
+const ListItem *host_list::find_item(std::string_view name) const
+{
+    size_t index = find(name);
+    return index == npos ? nullptr : &items_[index];
+}
+
+size_t host_list::distinct_names() const
+{
+    return index().size();
+}
+
+const host_list::NameIndex &host_list::index() const
+{
+    if (index_valid_) return index_;
+    index_.clear();
+    index_.reserve(items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (duv::is_named(items_[i].name)) index_.try_emplace(duv::fold_name(items_[i].name), i);
+    }
+    index_valid_ = true;
+    return index_;
+}
+
+ListItem host_list::make_item(std::string_view name, ItemValue &&value)
+{
+    ListItem item;
+    item.name = duv::stored_name(name);
+    item.value = std::move(value);
+    item.serial = store_.next_serial();
+    return item;
+}
+
+// Keeps a valid index valid after an append. The item is stored already, so
+// running out of storage here only costs a rebuild at the next lookup.
+void host_list::index_appended()
+{
+    if (!index_valid_) return;
+    const ListItem &item = items_.back();
+    if (!duv::is_named(item.name)) return;
+    try {
+        index_.try_emplace(duv::fold_name(item.name), items_.size() - 1);
+    } catch (const std::bad_alloc &) {
+        drop_index();
+    }
+}
+
+int32_t host_list::set(std::string_view name, ItemValue value)
+{
+    if (!duv::name_fits(name)) return HOST_E_RANGE;
+    if (int32_t rc = duv::check_value(value)) return rc;
+    size_t existing = find(name);
+    store_.charge_storage();
+    if (existing != npos) {
+        items_[existing].value = std::move(value);
+        return HOST_OK;
+    }
+    items_.push_back(make_item(name, std::move(value)));
+    index_appended();
+    return HOST_OK;
+}
+
+int32_t host_list::insert(size_t index, std::string_view name, ItemValue value)
+{
+    if (index > items_.size() || !duv::name_fits(name)) return HOST_E_RANGE;
+    if (int32_t rc = duv::check_value(value)) return rc;
+    store_.charge_storage();
+    items_.insert(items_.begin() + static_cast<ptrdiff_t>(index), make_item(name, std::move(value)));
+    if (index + 1 == items_.size())
+        index_appended();
+    else
+        drop_index();
+    return HOST_OK;
+}
+
+int32_t host_list::replace(size_t index, std::string_view name, ItemValue value)
+{
+    if (index >= items_.size() || !duv::name_fits(name)) return HOST_E_RANGE;
+    if (int32_t rc = duv::check_value(value)) return rc;
+    store_.charge_storage();
+    ListItem item = make_item(name, std::move(value));
+    bool renamed = !duv::same_name(items_[index].name, item.name);
+    items_[index] = std::move(item);
+    if (renamed) drop_index();
+    return HOST_OK;
+}
+
+int32_t host_list::set_attributes(size_t index, int32_t a, int32_t b, std::string_view text)
+{
+    if (index >= items_.size() || text.size() > duv::kMaxTextLength) return HOST_E_RANGE;
+    store_.charge_storage();
+    duv::ItemAttributes attributes{a, b, std::string(text)};
+    items_[index].attributes = std::move(attributes);
+    return HOST_OK;
+}
+
+int32_t host_list::set_own_attributes(int32_t a, int32_t b, std::string_view text)
+{
+    if (text.size() > duv::kMaxTextLength) return HOST_E_RANGE;
+    store_.charge_storage();
+    duv::ItemAttributes attributes{a, b, std::string(text)};
+    attributes_ = std::move(attributes);
+    return HOST_OK;
+}
+
+void host_list::erase(size_t index)
+{
+    if (index >= items_.size()) return;
+    bool last = index + 1 == items_.size();
+    if (last && index_valid_ && duv::is_named(items_[index].name)) {
+        // The index holds the first item of each name: drop the entry only
+        // when it points at the item going away.
+        // The entry names the first item of that name; it goes only when
+        // that first item is the one going away (then no other item has it).
+        auto entry = index_.find(duv::FoldedName(items_[index].name).view());
+        if (entry != index_.end() && entry->second == index) index_.erase(entry);
+    } else if (!last) {
+        drop_index();
+    }
+    items_.erase(items_.begin() + static_cast<ptrdiff_t>(index));
+}
+
+void host_list::clear()
+{
+    items_.clear();
+    index_.clear();
+    index_valid_ = true;
+}
+
+void host_list::copy_items_from(const host_list &source)
+{
+    if (&source == this) return;
+    store_.charge_storage();
+    std::vector<ListItem> copies(source.items_);
+    for (ListItem &item : copies) item.serial = store_.next_serial();
+    items_.swap(copies);
+    drop_index();
+}
+
+// ---- ListStore ------------------------------------------------------------------
+
+namespace duv {
+
+host_list_id ListStore::create()
+{
+    if (last_id_ == std::numeric_limits<host_list_id>::max()) return 0;
+    charge_storage();
+    host_list_id id = last_id_ + 1;
+    auto list = std::make_unique<host_list>(*this, id);
+    host_list *raw = list.get();
+    live_.insert(raw);
+    try {
+        lists_.emplace(id, std::move(list));
+    } catch (...) {
+        live_.erase(raw);
+        throw;
+    }
+    last_id_ = id;
+    return id;
+}
+
+bool ListStore::destroy(host_list_id id)
+{
+    auto found = lists_.find(id);
+    if (found == lists_.end()) return false;
+    live_.erase(found->second.get());
+    lists_.erase(found);
+    return true;
+}
+
+host_list *ListStore::get(host_list_id id) const
+{
+    auto found = lists_.find(id);
+    return found == lists_.end() ? nullptr : found->second.get();
+}
+
+std::vector<host_list_id> ListStore::ids() const
+{
+    std::vector<host_list_id> result;
+    result.reserve(lists_.size());
+    for (const auto &entry : lists_) result.push_back(entry.first);
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+void ListStore::reset()
+{
+    live_.clear();
+    lists_.clear();
+}
+
+void ListStore::refuse_storage(long nth, bool and_after)
+{
+    refuse_countdown_ = nth > 0 ? nth : 0;
+    refuse_after_ = and_after;
+    refusing_ = false;
+}
+
+void ListStore::charge_storage()
+{
+    if (refusing_) throw std::bad_alloc();
+    if (refuse_countdown_ == 0) return;
+    if (--refuse_countdown_ > 0) return;
+    refusing_ = refuse_after_;
+    throw std::bad_alloc();
+}
+
+ListStore &lists()
+{
+    static ListStore store;
+    return store;
+}
+
+}  // namespace duv

@@ -1,0 +1,193 @@
+// list_store.h: host lists (named items of numbers, texts, sub-lists and
+// pointers) and the process-wide store that hands out their ids.
+//
+// Index
+//   1. Items: kinds, values, attributes
+//   2. host_list: one list and its name index
+//   3. ListStore: ids, lifetime, fault injection
+#pragma once
+
+#include "host_types.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace duv {
+
+class ListStore;
+
+// ---- 1. Items ---------------------------------------------------------------
+
+// What an item holds; the values are the HOST_T_ codes host_list_item_info reports.
+enum class ItemKind : int32_t {
+    character = HOST_T_CHAR,
+    numeric = HOST_T_NUM,
+    list = HOST_T_LIST,
+    pointer = HOST_T_PTR,
+    reference = HOST_T_REF,
+};
+
+// Longest character item: texts carry a 16-bit length in the host.
+inline constexpr size_t kMaxTextLength = 0xFFFF;
+
+// An item's value. Only the field of its kind is meaningful.
+struct ItemValue {
+    ItemKind kind = ItemKind::numeric;
+    double number = 0;        // numeric
+    std::string text;         // character: bytes, at most kMaxTextLength
+    host_list_id list = 0;    // sub-list: an id (0 or a deleted list's id are kept as given)
+    void *pointer = nullptr;  // pointer or reference: not owned
+
+    static ItemValue of_number(double value);
+    static ItemValue of_text(std::string_view value);
+    static ItemValue of_list(host_list_id value);
+    static ItemValue of_pointer(void *value);
+    static ItemValue of_reference(void *value);
+};
+
+// Two numbers and a text the host keeps beside an item (or a list) for the
+// caller; host_list_set_attr sets them, nothing in the host reads them.
+struct ItemAttributes {
+    int32_t a = 0;
+    int32_t b = 0;
+    std::string text;  // at most kMaxTextLength bytes
+};
+
+struct ListItem {
+    std::string name;          // as given (at most kMaxNameLength significant bytes); empty: unnamed
+    ItemValue value;
+    ItemAttributes attributes;
+    uint64_t serial = 0;       // identity: unique for the life of the process, never 0
+};
+
+}  // namespace duv
+
+// ---- 2. host_list -----------------------------------------------------------
+
+// A list (the record behind the C header's opaque host_list). Positions in this
+// C++ interface are 0-based indexes; the operations translate their 1-based
+// positions. Methods that take a name or a value check them (HOST_E_RANGE for
+// a name over kMaxNameLength significant characters, a text over
+// kMaxTextLength bytes or a negative list id) and throw std::bad_alloc when
+// storage is refused; a throwing call leaves the list as it was.
+struct host_list {
+public:
+    host_list(duv::ListStore &store, host_list_id id) : store_(store), id_(id) {}
+    host_list(const host_list &) = delete;
+    host_list &operator=(const host_list &) = delete;
+
+    host_list_id id() const { return id_; }
+    uint32_t flags = 0;                 // flag word: set by host code, reported by host_list_info
+    // The list's own attributes (host_list_set_attr at HOST_POS_END).
+    const duv::ItemAttributes &attributes() const { return attributes_; }
+
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    std::span<const duv::ListItem> items() const { return items_; }
+    const duv::ListItem &at(size_t index) const { return items_.at(index); }
+
+    // Index of the first item of that name, or npos (also for no name).
+    static constexpr size_t npos = static_cast<size_t>(-1);
+    size_t find(std::string_view name) const;
+    const duv::ListItem *find_item(std::string_view name) const;
+    // Number of distinct names among the items (for telling whether names repeat).
+    size_t distinct_names() const;
+
+    // Replace the value of the first item of that name, keeping its position,
+    // name, attributes and identity; or append a new item. No name: appends.
+    int32_t set(std::string_view name, duv::ItemValue value);
+    // Insert a new item before `index` (index == size() appends).
+    int32_t insert(size_t index, std::string_view name, duv::ItemValue value);
+    // Put a new item (new identity, no attributes) in place of the one at `index`.
+    int32_t replace(size_t index, std::string_view name, duv::ItemValue value);
+    int32_t set_attributes(size_t index, int32_t a, int32_t b, std::string_view text);
+    int32_t set_own_attributes(int32_t a, int32_t b, std::string_view text);
+    void erase(size_t index);
+    void clear();
+    // Replace every item by a copy of the source's (new identities). A sub-list
+    // item copies the id, not the list: both lists then refer to the same
+    // sub-list. Flags and the list's own attributes stay.
+    void copy_items_from(const host_list &source);
+
+private:
+    struct FoldedHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using NameIndex = std::unordered_map<std::string, size_t, FoldedHash, std::equal_to<>>;
+
+    duv::ListItem make_item(std::string_view name, duv::ItemValue &&value);
+    void index_appended();
+    void drop_index() { index_valid_ = false; index_.clear(); }
+    const NameIndex &index() const;
+
+    duv::ListStore &store_;
+    host_list_id id_;
+    std::vector<duv::ListItem> items_;
+    duv::ItemAttributes attributes_;
+    // Folded name -> index of the first item of that name. Kept up to date on
+    // appends; dropped by inserts, deletions and renames and rebuilt at the
+    // next lookup, so reading long lists by name stays cheap.
+    mutable NameIndex index_;
+    mutable bool index_valid_ = true;
+};
+
+namespace duv {
+
+// Checks an item value before it is stored: HOST_OK or HOST_E_RANGE.
+int32_t check_value(const ItemValue &value);
+
+// ---- 3. ListStore -----------------------------------------------------------
+
+// Owns every list of the process. Ids are handed out increasing and never
+// reused while the process lives, so a stale id never resolves to a newer
+// list. Not thread-safe: the host runs modules on one thread.
+class ListStore {
+public:
+    ListStore() = default;
+    ListStore(const ListStore &) = delete;
+    ListStore &operator=(const ListStore &) = delete;
+
+    // A new empty list; 0 when ids are exhausted. Throws std::bad_alloc.
+    host_list_id create();
+    // Deletes the list; false when the id names no live list. Lists its items
+    // refer to are not deleted: they have ids of their own.
+    bool destroy(host_list_id id);
+    // The live list of that id, or null.
+    host_list *get(host_list_id id) const;
+    // True when `list` points at a live list (guards against stale pointers).
+    bool alive(const host_list *list) const { return list && live_.count(list) != 0; }
+    size_t size() const { return lists_.size(); }
+    // Ids of the live lists, increasing.
+    std::vector<host_list_id> ids() const;
+    // Deletes every list (tests). Ids keep increasing.
+    void reset();
+
+    // Fault injection: the nth storage request from now is refused (1: the
+    // next); with `and_after`, every request from it on. 0 turns it off.
+    void refuse_storage(long nth, bool and_after = false);
+    // Called before every change that needs storage; throws std::bad_alloc
+    // when fault injection says so.
+    void charge_storage();
+    uint64_t next_serial() { return ++last_serial_; }
+
+private:
+    std::unordered_map<host_list_id, std::unique_ptr<host_list>> lists_;
+    std::unordered_set<const host_list *> live_;
+    host_list_id last_id_ = 0;
+    uint64_t last_serial_ = 0;
+    long refuse_countdown_ = 0;  // requests left before the refused one; 0: off
+    bool refuse_after_ = false;
+    bool refusing_ = false;
+};
+
+// The process-wide store.
+ListStore &lists();
+
+}  // namespace duv

@@ -1,0 +1,118 @@
+/* model.h: the diagram model's routines: record pools, the text pool, levels
+ * and attachment sides; names and lookup; deletion; the title; drop rules;
+ * fitting to text; colour and font tables; instance set-up. */
+#ifndef TRELVEX_MODEL_H
+#define TRELVEX_MODEL_H
+
+#include "entry/widget.h"
+#include "model/records.h"
+
+/* ---- Records and pools ---------------------------------------------------- */
+
+/* A record of the given kind from its free list or the widget's host pool;
+ * null when the host refuses. Views come with blank name fields, notes
+ * blocks all blank. */
+void *pfd_alloc(pfd_defaults *defaults, int32_t kind);
+/* Clear a record and push it on its kind's free list (notes blocks go back to
+ * the host pool). */
+void pfd_free_record(pfd_defaults *defaults, int32_t kind, void *record);
+
+/* Make at least `count` free bytes at the top of the text pool, compacting
+ * every object's text in walk order with `editing` (may be null) last.
+ * 0, or 1 when the host refused memory (the pool is unchanged). */
+int32_t pfd_text_reserve(pfd_widget *widget, pfd_object *editing, int32_t count);
+/* Give an object's text run back to the pool. */
+void pfd_text_release(pfd_widget *widget, pfd_object *object);
+/* Append `length` bytes at the pool top as the text of `object` (which must
+ * have no text); the caller reserved the room. */
+void pfd_text_append(pfd_widget *widget, pfd_object *object, const char *bytes, int32_t length);
+
+/* The root list: the bottom of the drill-down stack, or the list on screen. */
+pfd_object *pfd_root_list(pfd_widget *widget);
+/* When a sub-diagram is on screen, store the list head into its view. */
+void pfd_sync_view_head(pfd_widget *widget);
+
+/* Set `level` of every object of a list (every segment too) and recurse into
+ * sub-diagrams with depth + 1. */
+void pfd_set_levels(pfd_object *first, int32_t depth);
+
+/* The side of a node rectangle an arrow end at (x, y) rests on, and the
+ * position along it. Nothing for types 1, 4 and 22 (side blank, -1). */
+void pfd_attach_side(const pfd_defaults *defaults, const pfd_object *node, int32_t x, int32_t y,
+                     char *side, double *position);
+
+/* ---- Names and lookup ------------------------------------------------------ */
+
+void pfd_new_name(pfd_widget *widget, int16_t *length, char *label);
+void pfd_release_name(pfd_widget *widget, const char *label, int32_t length);
+int32_t pfd_claim_name(pfd_widget *widget, const char *label, int32_t length);
+/* The number of an automatic label ("PFD" and a number), or -1. */
+int64_t pfd_auto_name_number(const char *label, int32_t length);
+/* Labels equal with trailing blanks ignored. */
+int32_t pfd_label_equal(const char *a, int32_t a_length, const char *b, int32_t b_length);
+/* Set an object's label (upper-cased), releasing the old automatic name and
+ * claiming the new one. */
+void pfd_set_label(pfd_widget *widget, pfd_object *object, const char *label, int32_t length);
+
+pfd_object *pfd_find_by_label(pfd_widget *widget, const char *label, int32_t length);
+pfd_object *pfd_find_by_host_object(pfd_widget *widget, const host_object *object);
+
+/* ---- Creation and deletion -------------------------------------------------- */
+
+/* A new node of `type` centred at (x, y) with the creation defaults and an
+ * automatic name, not in any list; null when memory is refused. */
+pfd_object *pfd_create_node(pfd_widget *widget, int32_t type, int32_t x, int32_t y, int32_t width,
+                            int32_t height);
+/* A new one-segment arrow from tail to head, not in any list. */
+pfd_object *pfd_create_arrow(pfd_widget *widget, int32_t tx, int32_t ty, int32_t hx, int32_t hy);
+/* Put an object at the front or the end of the list on screen. */
+void pfd_list_push_front(pfd_widget *widget, pfd_object *object);
+void pfd_list_append(pfd_widget *widget, pfd_object *object);
+/* Add an attachment entry (front of the node's list); null when refused. */
+pfd_attachment *pfd_attach(pfd_widget *widget, pfd_object *node, pfd_object *segment, int32_t end,
+                           char side, double position);
+/* Remove the entry for (segment, end) from a node's attachments. */
+void pfd_detach(pfd_widget *widget, pfd_object *node, pfd_object *segment, int32_t end);
+
+void pfd_delete_object(pfd_widget *widget, pfd_object *object, int32_t release_text);
+void pfd_delete_list(pfd_widget *widget, pfd_object *first);
+void pfd_destroy_embedded(pfd_widget *widget, pfd_object *first);
+int32_t pfd_is_selected(const pfd_object *object);
+void pfd_create_title(pfd_widget *widget, pfd_object *parent, int32_t draw_now);
+int32_t pfd_drop_on_arrow(pfd_widget *widget, pfd_object *node, int32_t x, int32_t y);
+int32_t pfd_fit_to_text(pfd_widget *widget, pfd_object *node, int32_t width, int32_t height, int32_t redraw);
+/* Project a point onto a segment: the text anchor and text_pos. */
+void pfd_text_pos_from_point(pfd_object *segment, int32_t px, int32_t py);
+/* The last segment of an arrow chain. */
+pfd_object *pfd_last_segment(pfd_object *segment);
+
+/* ---- Colour and font tables --------------------------------------------------- */
+
+struct pfd_color_entry {
+    host_color color;
+    int32_t count;
+    pfd_color_entry *next;
+};
+
+struct pfd_font_entry {
+    host_font *font;
+    int32_t count;
+    pfd_font_entry *next;
+};
+
+pfd_color_entry *pfd_color_ref(pfd_widget *widget, host_color color);
+void pfd_color_unref(pfd_widget *widget, host_color color);
+void pfd_color_table_free(pfd_widget *widget);
+pfd_font_entry *pfd_font_ref(pfd_widget *widget, host_font *font);
+void pfd_font_unref(pfd_widget *widget, host_font *font);
+void pfd_font_table_free(pfd_widget *widget);
+int32_t pfd_font_name(pfd_defaults *defaults, pfd_object *object, const char *name);
+/* Write both tables to the host's message log. */
+void pfd_dump_tables(pfd_widget *widget);
+
+/* ---- Instance set-up ----------------------------------------------------------- */
+
+/* 0, or 3 when memory cannot be had. */
+int32_t pfd_instance_setup(pfd_widget *widget);
+
+#endif

@@ -1,0 +1,17 @@
+# Fails unless the shared library's dynamic symbol table defines exactly
+# mcn_main and tkvercn1.
+execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(names "")
+foreach(line ${lines})
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+  list(APPEND names ${name})
+endforeach()
+list(SORT names)
+if(NOT names STREQUAL "mcn_main;tkvercn1")
+  message(FATAL_ERROR "exported symbols are '${names}', expected 'mcn_main;tkvercn1'")
+endif()
+message(STATUS "exports: ${names}")
