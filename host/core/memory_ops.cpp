@@ -1,5 +1,6 @@
 // memory_ops.cpp: table 7: pool records and growing pools.
 #include "core/host.h"
+#include "gfx/gfx_context.h"
 
 namespace duv::ops {
 
@@ -40,7 +41,12 @@ void *host_mem_pool_alloc(host_pool *pool, size_t size)
 
 void host_mem_pool_free(host_pool *pool, void *block)
 {
-    if (pool) Pool::from(pool)->release(block);
+    // Point lists from host_gfx_poly_alloc_mem come back with no pool.
+    if (!pool) {
+        gfx().release_points(block);
+        return;
+    }
+    Pool::from(pool)->release(block);
 }
 
 }  // namespace duv::ops

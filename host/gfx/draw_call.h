@@ -36,7 +36,12 @@ enum class DrawOp : uint8_t {
 const char *op_name(DrawOp op);
 
 // A call as the device received it. Unused integer slots stay 0, so two calls
-// compare equal exactly when their arguments do.
+// compare equal exactly when their arguments do. The integer slots hold the
+// operation's arguments in order, except:
+//   clip      v = {count}, the rectangles in `rects`
+//   polygon   v = {kind, count}, the points in `points`
+//   text      v = {x, y, count}, the bytes in `text`
+//   set_font  v = {points rounded}, the name in `text`, the handle in `font`
 struct DrawCall {
     DrawOp op = DrawOp::flush;
     int32_t v[8] = {};                // integer arguments in call order; colours as numbers

@@ -92,7 +92,8 @@ public:
     std::span<const duv::ListItem> items() const { return items_; }
     const duv::ListItem &at(size_t index) const { return items_.at(index); }
 
-    // Index of the first item of that name, or npos (also for no name).
+    // Index of the first item of that name, or npos (also for no name). These
+    // two may throw std::bad_alloc: they rebuild the name index when needed.
     static constexpr size_t npos = static_cast<size_t>(-1);
     size_t find(std::string_view name) const;
     const duv::ListItem *find_item(std::string_view name) const;

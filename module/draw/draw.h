@@ -19,4 +19,12 @@ void pfd_draw_object(pfd_widget *widget, pfd_object *object, int32_t mode, int32
 /* Selection frame of an object: mode 3 draws it, 4 erases it. */
 void pfd_draw_handles(pfd_widget *widget, pfd_object *object, int32_t mode);
 
+/* Draw everything of the view that lies in the given window rectangles. */
+void pfd_repaint_rects(pfd_widget *widget, const host_rect *rects, int32_t count);
+
+/* BLACK or WHITE, whichever contrasts with a background colour: BLACK when
+ * its squared distance from the background exceeds WHITE's by more than
+ * 4e9 (sums of squared 16-bit component differences). */
+host_color pfd_contrast_color(const pfd_widget *widget, host_color background);
+
 #endif

@@ -9,3 +9,5 @@ void pfd_draw_object(pfd_widget *, pfd_object *object, int32_t mode, int32_t)
 }
 
 void pfd_draw_handles(pfd_widget *, pfd_object *, int32_t) {}
+
+void pfd_repaint_rects(pfd_widget *, const host_rect *, int32_t) {}

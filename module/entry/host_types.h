@@ -280,7 +280,22 @@ typedef struct host_instance {
 
 /* ---- 6. Window and event records ----------------------------------------- */
 
-typedef struct host_object host_object;     /* an embedded host object */
+/* A host object shown in the widget's window (an embedded object or a
+ * control placed on the diagram). */
+typedef struct host_object {
+    uint32_t flags;                  /* 0x10000 marked or being destroyed; 0x80000 bordered; 0x90000 passive */
+    uint32_t flags2;                 /* 0x1000 */
+    int32_t control[2];              /* control words, set to 1 and 0 when marked */
+    uint32_t class_mark;             /* 0x8000 */
+    struct host_window *window;
+    int32_t border_width;
+    char name[30];                   /* blank padded */
+    int32_t item_number;             /* host item number, 0 none */
+    host_list_id list;               /* its attribute list */
+    int32_t shown;                   /* 1 shown, 0 hidden */
+    struct host_region *region;      /* its child region in the widget's window */
+    void *impl;                      /* the host's own */
+} host_object;
 
 /* The host task a widget runs in. */
 typedef struct host_task {
@@ -384,6 +399,50 @@ typedef struct host_menu_entry {
 typedef int32_t (*host_method_fn)(host_list *target, host_instance *instance,
                                   host_widget_object *hwo, host_args *args,
                                   void *spare, int32_t method);
+
+/* The creation record the host passes to the create callbacks: the option
+ * items the new instance's list starts with. */
+typedef struct host_creation {
+    host_list_id options;            /* copied into the instance list; 0 none */
+} host_creation;
+
+/* The widget class's callbacks, by slot of the registered table. */
+enum {
+    HOST_CB_REPAINT = 2,
+    HOST_CB_DESTROY = 3,
+    HOST_CB_CREATE_NAMED = 4,
+    HOST_CB_CHILD_NOTIFY = 8,
+    HOST_CB_RESIZE = 9,
+    HOST_CB_POPUP_MENU = 11,
+    HOST_CB_MODE_NOTICE = 12,
+    HOST_CB_POPUP_PREPARE = 13,
+    HOST_CB_CREATE = 19,
+    HOST_CB_DUPLICATE = 20
+};
+typedef host_instance *(*host_cb_create_fn)(host_widget_object *hwo, host_region *region, void *creation, void *spare);
+typedef int32_t (*host_cb_create_named_fn)(host_widget_object *hwo, void *creation, void *spare,
+                                           host_region *region, char *name_buffer);
+typedef host_instance *(*host_cb_duplicate_fn)(host_widget_object *hwo, void *source, void *creation,
+                                               host_region *region);
+typedef int32_t (*host_cb_destroy_fn)(host_widget_object *hwo, host_instance *instance);
+typedef int32_t (*host_cb_repaint_fn)(host_widget_object *hwo, host_instance *instance, host_region *region,
+                                      const host_rect *clip);
+typedef int32_t (*host_cb_resize_fn)(host_widget_object *hwo, host_instance *instance, host_region *region,
+                                     int32_t reason, int32_t detail);
+typedef int32_t (*host_cb_child_notify_fn)(void *spare1, host_instance *instance, void *spare2,
+                                           host_region *child, int32_t code);
+typedef int32_t (*host_cb_popup_menu_fn)(host_widget_object *hwo, host_instance *instance, host_region *chain,
+                                         int32_t selector);
+typedef int32_t (*host_cb_mode_notice_fn)(void *spare, host_instance *instance, host_region *region, int32_t code);
+typedef int32_t (*host_cb_popup_prepare_fn)(void *spare, host_instance *instance, host_region *chain,
+                                            const void *owner);
+
+/* The per-instance method table's slots. */
+enum { HOST_MT_DISPATCH = 0, HOST_MT_QUERY = 1, HOST_MT_EVENT = 2 };
+typedef int32_t (*host_event_fn)(host_widget_object *hwo, host_instance *instance, host_region *region,
+                                 int32_t code, const host_point *cursor);
+typedef int32_t (*host_query_fn)(host_instance *instance, int32_t query, void *spare, int32_t *answer,
+                                 host_widget_object *hwo);
 
 typedef struct host_frame_call {
     host_list_id args;               /* argument list */

@@ -40,14 +40,14 @@ typedef struct pfd_marker {
 
 /* One entry of the tool palette strip. */
 typedef struct pfd_palette_entry {
-    int32_t code;                    /* palette code (tool type or setting) */
-    int16_t x, y, width, height;     /* place in the strip */
-    int32_t place_width;             /* default size of a node placed with the tool */
+    int32_t code;                    /* tool type (shape entries) or property code */
+    int32_t bottom;                  /* y of the entry's bottom edge below the window top */
+    int32_t place_width;             /* size of a node placed from a shape entry */
     int32_t place_height;
-    uint8_t pressed;
 } pfd_palette_entry;
 
-#define PFD_PALETTE_ENTRIES 36
+#define PFD_PALETTE_ENTRIES 14
+#define PFD_PALETTE_PROPERTIES 9
 #define PFD_PALETTE_WIDTH 37
 
 /* A popup menu entry built at set-up: a 40-character text, its copy and length. */
@@ -140,10 +140,10 @@ typedef struct pfd_widget {
 } pfd_widget;
 
 /* A font-name table entry: the font handle and its shared name. */
-typedef struct pfd_font_name {
+typedef struct pfd_font_name_entry {
     host_font *font;
     char *name;
-} pfd_font_name;
+} pfd_font_name_entry;
 
 struct pfd_defaults {
     /* Attributes of new objects. */
@@ -211,7 +211,8 @@ struct pfd_defaults {
     int32_t click_tolerance;
     int32_t arrow_end_mark;
     pfd_palette_entry palette_table[PFD_PALETTE_ENTRIES];
-    int32_t palette_count;
+    int32_t palette_count;           /* entries in palette_table */
+    int32_t palette_properties;      /* property entries at its bottom */
     uint8_t repaint;                 /* full-repaint byte */
     pfd_menu_text *menu_texts;       /* PFD_MENU_TEXTS entries */
 
@@ -242,7 +243,7 @@ struct pfd_defaults {
     host_pool *font_name_pool;
     pfd_text_pool text_pool;
     pfd_name_range *free_names;      /* ascending free-number ranges */
-    pfd_font_name *font_names;       /* font-name table */
+    pfd_font_name_entry *font_names; /* font-name table */
     int32_t font_name_count;
     int32_t font_name_capacity;
     int32_t font_name_step;

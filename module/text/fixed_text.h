@@ -11,6 +11,8 @@
  *   - Case follows the host's national-language settings: its case service
  *     when it has one, else its 256-byte upper-case table.
  *   - Nothing here allocates memory.
+ *   - Only pfd_upcase and pfd_text_equal_nocase call the host (through
+ *     pfd_host); the others are plain byte work and run without one.
  */
 #ifndef TRELVEX_FIXED_TEXT_H
 #define TRELVEX_FIXED_TEXT_H

@@ -1,0 +1,272 @@
+// widget_host.cpp: creating, driving and destroying a widget instance the way the application host does.
+#include "window/widget_host.h"
+
+#include "core/host.h"
+#include "core/op_tables.h"
+#include "gfx/colors.h"
+#include "gfx/gfx_context.h"
+#include "gfx/recorder.h"
+#include "lists/list_store.h"
+#include "objects/objects.h"
+#include "window/tracking.h"
+
+#include <cstring>
+
+namespace duv {
+
+namespace {
+WidgetHost *g_current_widget = nullptr;
+int32_t g_refuse_instance = 0;
+
+// Instance lists carry this flag while their instance lives.
+constexpr uint32_t kLiveInstanceList = 0x8000u;
+
+// Termination methods reach the host's own implementation: the instance is
+// marked ended (its list loses the live flag); the list itself goes when the
+// widget has finished its destroy callback.
+int32_t terminate_instance(host_args &, host_list_id list)
+{
+    if (host_list *l = lists().get(list)) l->flags &= ~kLiveInstanceList;
+    return 0;
+}
+}  // namespace
+
+WidgetHost *current_widget() { return g_current_widget; }
+
+host_event *current_event_record() { return g_current_widget ? &g_current_widget->current_event_ : nullptr; }
+
+void WidgetHost::refuse_next_instance(int32_t code) { g_refuse_instance = code; }
+
+WidgetHost::WidgetHost(Host &host, const ClassRegistration &cls) : host_(host), cls_(&cls) {}
+
+WidgetHost::~WidgetHost()
+{
+    destroy();
+    if (g_current_widget == this) g_current_widget = nullptr;
+    if (window_ && current_window() == window_.get()) set_current_window(nullptr);
+    gfx().set_window_device(nullptr);
+    if (pool_ && Host::exists()) host_.destroy_pool(pool_);
+    if (hwo_.list) lists().destroy(hwo_.list);
+    if (window_ && window_->record()->class_color != HOST_NO_COLOR) colors().release(window_->record()->class_color);
+}
+
+void *WidgetHost::callback(int slot) const
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= cls_->table.size()) return nullptr;
+    return cls_->table[static_cast<size_t>(slot)];
+}
+
+void WidgetHost::make_current()
+{
+    g_current_widget = this;
+    set_current_window(window_.get());
+    gfx().set_window_device(window_->device());
+}
+
+std::unique_ptr<WidgetHost> WidgetHost::create(Host &host, const ClassRegistration &cls, WidgetOptions options,
+                                               std::string &error)
+{
+    std::unique_ptr<WidgetHost> w(new WidgetHost(host, cls));
+    std::unique_ptr<Device> device = std::move(options.device);
+    if (!device) device = std::make_unique<RecorderDevice>(options.width, options.height);
+    w->window_ = std::make_unique<Window>(options.width, options.height, std::move(device));
+    w->pool_ = host.create_pool("widget instance data");
+    w->options_ = options.options;
+    w->hwo_.flags = options.running ? 1u : 0u;
+    w->hwo_.window = w->window_->record();
+    w->hwo_.window_handle = w->window_->record();
+    w->hwo_.task = &w->task_;
+    w->hwo_.pool = &w->pool_->record;
+    w->hwo_.mode_record = &w->mode_;
+    w->hwo_.list = lists().create();
+    // Windows are white unless the application says otherwise.
+    w->window_->record()->class_color = colors().allocate(Rgb8{255, 255, 255});
+    std::memcpy(w->hwo_.frame_library, "WORK    ", 8);
+    std::memcpy(w->hwo_.frame_catalog, "FRAMES", 6);
+    w->hwo_.frame_catalog_length = 6;
+    std::memcpy(w->hwo_.frame_entry, "DIAGRAM", 7);
+    w->hwo_.frame_entry_length = 7;
+    std::memcpy(w->hwo_.frame_type, "FRAME   ", 8);
+    w->hwo_.impl = w.get();
+
+    auto create_fn = reinterpret_cast<host_cb_create_fn>(w->callback(HOST_CB_CREATE));
+    if (!create_fn) {
+        error = "the widget class registered no create callback";
+        return nullptr;
+    }
+    w->make_current();
+    host_creation creation{options.options};
+    host_instance *instance = create_fn(&w->hwo_, w->window_->region(), &creation, nullptr);
+    if (!instance) {
+        error = "the widget refused to be created";
+        const auto &issued = unavailable_calls();
+        (void)issued;
+        w->destroyed_ = true;
+        return nullptr;
+    }
+    w->instance_ = instance;
+    w->finish_instance();
+    return w;
+}
+
+void WidgetHost::finish_instance()
+{
+    window_->region()->instance = instance_;
+    window_->painter = [this](const host_rect &clip) {
+        auto repaint_fn = reinterpret_cast<host_cb_repaint_fn>(callback(HOST_CB_REPAINT));
+        if (repaint_fn && instance_ && !destroyed_) repaint_fn(&hwo_, instance_, window_->region(), &clip);
+    };
+    window_->invalidate_all();
+    repaint();
+}
+
+int32_t WidgetHost::make_instance(void *creation, host_instance **result, void *widget, void *const *method_table,
+                                  bool)
+{
+    if (g_refuse_instance) {
+        const int32_t code = g_refuse_instance;
+        g_refuse_instance = 0;
+        return code;
+    }
+    if (!result || !method_table) return HOST_E_RANGE;
+    const host_list_id list = lists().create();
+    if (!list) return HOST_E_NOMEM;
+    lists().get(list)->flags |= kLiveInstanceList;
+    const auto *c = static_cast<const host_creation *>(creation);
+    if (c && c->options) {
+        host_list *src = lists().get(c->options);
+        host_list *dst = lists().get(list);
+        if (src && dst) ops::host_list_copy(src, dst);
+    }
+    instance_storage_ = std::make_unique<host_instance>();
+    host_instance *inst = instance_storage_.get();
+    inst->widget = widget;
+    inst->list = list;
+    inst->method_table = method_table;
+    inst->host = this;
+    Object &obj = objects().add(list, "PFD");
+    auto dispatch = reinterpret_cast<host_method_fn>(method_table[HOST_MT_DISPATCH]);
+    obj.dispatch = [this, dispatch, list](host_args &a) -> int32_t {
+        if (!dispatch || !instance_) return HOST_RC_NOT_HANDLED;
+        make_current();
+        return dispatch(lists().get(list), instance_, &hwo_, &a, nullptr, a.method);
+    };
+    // The host's inherited methods: termination ends the instance list.
+    obj.parent = [list](host_args &a) -> int32_t {
+        if (a.method == 127 || a.method_name == standard_name(8)) return terminate_instance(a, list);
+        return 0;
+    };
+    obj.named[standard_name(8)] = [list](host_args &a) { return terminate_instance(a, list); };
+    *result = inst;
+    return HOST_OK;
+}
+
+int32_t WidgetHost::send(int32_t method, host_args &args)
+{
+    if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    make_current();
+    const int32_t rc = objects().send(instance_->list, method, args);
+    if (rc == HOST_RC_NOT_HANDLED && args.parent) args.parent(args);
+    repaint();
+    return rc;
+}
+
+int32_t WidgetHost::event(const ScriptedEvent &e)
+{
+    if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    make_current();
+    current_event_ = host_event{};
+    current_event_.code = e.code;
+    current_event_.command = e.command;
+    current_event_.key_class = e.key_class;
+    current_event_.insert = e.insert;
+    current_event_.at = e.at;
+    if (e.has_position) window_->record()->last_pointer = e.at;
+    tracking().load(e.track, e.at);
+    hwo_.previous_event = last_event_;
+    auto event_fn = reinterpret_cast<host_event_fn>(instance_->method_table[HOST_MT_EVENT]);
+    int32_t rc = event_fn ? event_fn(&hwo_, instance_, window_->region(), e.code, e.has_position ? &e.at : nullptr)
+                          : HOST_E_UNAVAILABLE;
+    last_event_ = e.code;
+    hwo_.last_event = e.code;
+    tracking().clear();
+    repaint();
+    return rc;
+}
+
+int32_t WidgetHost::repaint()
+{
+    if (!window_ || destroyed_) return 0;
+    make_current();
+    return window_->flush(window_->painter);
+}
+
+int32_t WidgetHost::repaint_all()
+{
+    window_->region()->repaint_flags |= 8;
+    window_->record()->flags |= 0x80;
+    window_->invalidate_all();
+    return repaint();
+}
+
+int32_t WidgetHost::resize(int width, int height)
+{
+    if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    make_current();
+    host_region *region = window_->region();
+    region->x2 = static_cast<int16_t>(region->x1 + width - 1);
+    region->y2 = static_cast<int16_t>(region->y1 + height - 1);
+    window_->record()->width = width;
+    window_->record()->height = height;
+    auto resize_fn = reinterpret_cast<host_cb_resize_fn>(callback(HOST_CB_RESIZE));
+    const int32_t rc = resize_fn ? resize_fn(&hwo_, instance_, region, 1, 0) : 0;
+    repaint();
+    return rc;
+}
+
+host_region *WidgetHost::place_child(const host_rect &rect, const char *name, int32_t item_number)
+{
+    host_region *child = window_->add_child(rect, name, item_number);
+    notify_child(child, 1);
+    return child;
+}
+
+int32_t WidgetHost::notify_child(host_region *child, int32_t code)
+{
+    if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    make_current();
+    auto fn = reinterpret_cast<host_cb_child_notify_fn>(callback(HOST_CB_CHILD_NOTIFY));
+    const int32_t rc = fn ? fn(nullptr, instance_, nullptr, child, code) : 0;
+    repaint();
+    return rc;
+}
+
+int32_t WidgetHost::mode_notice(int32_t code)
+{
+    if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    make_current();
+    auto fn = reinterpret_cast<host_cb_mode_notice_fn>(callback(HOST_CB_MODE_NOTICE));
+    const int32_t rc = fn ? fn(nullptr, instance_, window_->region(), code) : 0;
+    repaint();
+    return rc;
+}
+
+int32_t WidgetHost::destroy()
+{
+    if (destroyed_ || !instance_) return 0;
+    make_current();
+    auto destroy_fn = reinterpret_cast<host_cb_destroy_fn>(callback(HOST_CB_DESTROY));
+    const int32_t rc = destroy_fn ? destroy_fn(&hwo_, instance_) : 0;
+    destroyed_ = true;
+    // Whatever the termination left behind goes with the instance.
+    objects().remove(instance_->list);
+    lists().destroy(instance_->list);
+    lists().destroy(hwo_.list);
+    hwo_.list = 0;
+    window_->region()->instance = nullptr;
+    instance_ = nullptr;
+    instance_storage_.reset();
+    return rc;
+}
+
+}  // namespace duv

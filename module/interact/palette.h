@@ -1,0 +1,17 @@
+/* palette.h: the tool palette strip at the widget's left edge. */
+#ifndef TRELVEX_PALETTE_H
+#define TRELVEX_PALETTE_H
+
+#include "entry/widget.h"
+
+/* Fill the palette table (entries, their bottoms and placing sizes from the
+ * grid) and make the rectangle the current tool. */
+void pfd_palette_setup(pfd_widget *widget);
+
+/* The palette entry a y below the window top falls in, or -1. */
+int32_t pfd_palette_entry_at(const pfd_widget *widget, int32_t y);
+
+/* Repaint the strip within the given rectangles (count 0: the whole strip). */
+void pfd_palette_draw(pfd_widget *widget, const host_rect *rects, int32_t count);
+
+#endif
