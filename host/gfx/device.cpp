@@ -53,6 +53,21 @@ void Device::info(host_device_info &out) const
     out.height = record_.height;
 }
 
+int32_t Device::copy_from(const Device &, const host_rect &, host_point)
+{
+    return HOST_E_UNAVAILABLE;
+}
+
+int32_t Device::resize(int32_t, int32_t)
+{
+    return HOST_E_UNAVAILABLE;
+}
+
+bool Device::pixels(const uint32_t **, int32_t *) const
+{
+    return false;
+}
+
 void Device::set_size(int32_t width, int32_t height)
 {
     record_.width = width;

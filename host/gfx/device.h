@@ -110,6 +110,19 @@ public:
     // The character that ends a line of text on this device.
     virtual char line_end() const { return '\n'; }
 
+    // ---- pictures -------------------------------------------------------------
+    // Copy the rectangle `rect` (inclusive corners, the source's pixels) of
+    // another device so that its top-left lands at `at` here. Devices that
+    // cannot take pictures from the source answer HOST_E_UNAVAILABLE.
+    virtual int32_t copy_from(const Device &source, const host_rect &rect, host_point at);
+    // An off-screen surface may be resized; screen and file devices keep
+    // their size (HOST_E_UNAVAILABLE).
+    virtual int32_t resize(int32_t width, int32_t height);
+    // The device's pixels as 32-bit ARGB rows, when it has any (raster
+    // devices); false otherwise. Valid until the next drawing call.
+    virtual bool pixels(const uint32_t **data, int32_t *stride_words) const;
+    DeviceKind kind() const { return static_cast<DeviceKind>(record_.kind); }
+
 protected:
     // Registers the device so that from() finds it; may throw std::bad_alloc.
     Device(int32_t width, int32_t height, DeviceKind kind);

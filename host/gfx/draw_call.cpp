@@ -98,6 +98,10 @@ void append_arguments(std::string &out, const DrawCall &call)
         out += ' ';
         append_quoted(out, call.text);
         return;
+    case DrawOp::copy_area:
+        append_ints(out, v, 4);
+        out += " to " + std::to_string(v[4]) + ' ' + std::to_string(v[5]);
+        return;
     }
 }
 
@@ -123,6 +127,7 @@ const char *op_name(DrawOp op)
     case DrawOp::polygon: return "polygon";
     case DrawOp::point: return "point";
     case DrawOp::text: return "text";
+    case DrawOp::copy_area: return "copy_area";
     }
     return "?";
 }

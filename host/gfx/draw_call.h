@@ -30,6 +30,7 @@ enum class DrawOp : uint8_t {
     polygon,
     point,
     text,
+    copy_area,
 };
 
 // The name a call is dumped under ("rect", "set_color", ...).
@@ -42,6 +43,8 @@ const char *op_name(DrawOp op);
 //   polygon   v = {kind, count}, the points in `points`
 //   text      v = {x, y, count}, the bytes in `text`
 //   set_font  v = {points rounded}, the name in `text`, the handle in `font`
+//   copy_area v = {x1, y1, x2, y2, at x, at y, source kind}: a rectangle of
+//             another device copied here
 struct DrawCall {
     DrawOp op = DrawOp::flush;
     int32_t v[8] = {};                // integer arguments in call order; colours as numbers

@@ -5,12 +5,16 @@
 
 #include <string_view>
 
-// A font handle: the description it was made from. Realising it on a real
-// device (glyphs, metrics) is added by the devices that draw text; the
-// recorder draws every font with its fixed metrics and needs nothing more.
+// A font handle: the description it was made from. The font registry
+// (fonts.h) hands handles out, one per distinct description, counting
+// references; devices that draw text measure and draw with the description
+// (pango_fonts.h); the recorder draws every font with its fixed metrics.
 // Fields are appended, never reordered.
 struct host_font {
-    host_font_desc desc;  // the description asked for (blank-padded texts)
+    host_font_desc desc;      // the description asked for (blank-padded texts)
+    host_font_desc realised;  // what is drawn: the installed family (the default
+                              // when the name is unknown) and a usable size
+    int32_t references = 0;   // realisations not yet released
 };
 
 namespace duv {

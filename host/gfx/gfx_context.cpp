@@ -59,8 +59,27 @@ void GfxContext::release_points_of(const host_device *owner)
     std::erase_if(point_lists_, [owner](const auto &entry) { return entry.second.owner == owner; });
 }
 
+host_device *GfxContext::adopt_surface(std::unique_ptr<Device> surface)
+{
+    host_device *record = surface->record();
+    surfaces_.emplace(record, std::move(surface));
+    return record;
+}
+
+bool GfxContext::release_surface(const host_device *record)
+{
+    auto found = surfaces_.find(record);
+    if (found == surfaces_.end()) return false;
+    release_points_of(record);
+    if (selected_ == record) selected_ = nullptr;
+    surfaces_.erase(found);
+    return true;
+}
+
 void GfxContext::reset()
 {
+    surfaces_.clear();
+    recorder_surfaces_ = false;
     auto fresh = std::make_unique<RecorderDevice>(kDefaultWidth, kDefaultHeight);
     default_.swap(fresh);
     selected_ = nullptr;

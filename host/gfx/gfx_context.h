@@ -1,6 +1,7 @@
 // gfx_context.h: the process-wide graphics context: current device, window device, pointer, point lists.
 #pragma once
 
+#include "gfx/device.h"
 #include "gfx/recorder.h"
 
 #include <cstddef>
@@ -56,8 +57,22 @@ public:
     void release_points_of(const host_device *owner);
     size_t live_point_lists() const { return point_lists_.size(); }
 
+    // Off-screen surfaces made for windows (host_gfx_create_surface), owned
+    // here until released or reset. Adopting throws std::bad_alloc (the
+    // surface is destroyed then).
+    host_device *adopt_surface(std::unique_ptr<Device> surface);
+    // False when the record names no surface made here.
+    bool release_surface(const host_device *record);
+    bool is_surface(const host_device *record) const { return surfaces_.count(record) != 0; }
+    size_t live_surfaces() const { return surfaces_.size(); }
+    // Windows drawn by a recorder get recorder surfaces only when this is on
+    // (tests of double buffering); a recorder has no pixels to buffer.
+    void set_recorder_surfaces(bool on) { recorder_surfaces_ = on; }
+    bool recorder_surfaces() const { return recorder_surfaces_; }
+
     // Back to the state of a fresh process: a new default recorder, nothing
-    // selected, no window device, class-default pointer, point lists freed.
+    // selected, no window device, class-default pointer, point lists and
+    // surfaces freed.
     void reset();
 
 private:
@@ -71,6 +86,8 @@ private:
     const host_device *window_ = nullptr;
     int32_t pointer_shape_ = -1;
     std::unordered_map<const void *, PointList> point_lists_;
+    std::unordered_map<const host_device *, std::unique_ptr<Device>> surfaces_;
+    bool recorder_surfaces_ = false;
 };
 
 // The one context of the process.

@@ -1,8 +1,10 @@
 // gfx_ops.h: the host's graphics, text, colour and pointer operations as host code and tests call them.
 //
-// Defined here (gfx_ops.cpp, color_ops.cpp), with the names and signatures of
-// their lines in host_ops.def:
-//   table 10  host_gfx_device, host_gfx_device_info, host_gfx_select_device
+// Defined here (gfx_ops.cpp, color_ops.cpp, surface_ops.cpp), with the names
+// and signatures of their lines in host_ops.def:
+//   table 10  host_gfx_device, host_gfx_device_info, host_gfx_select_device;
+//             surfaces: host_gfx_create_surface, host_gfx_resize_surface,
+//             host_gfx_release, host_gfx_copy_area, host_gfx_bitmap_data
 //   table 11  every operation: state, primitives, point lists
 //   table 12  host_gfx_set_font, host_gfx_text, host_gfx_text_metrics,
 //             host_gfx_text_width, host_gfx_line_end

@@ -159,6 +159,19 @@ int32_t RecorderDevice::text(int32_t x, int32_t y, std::string_view bytes)
     return HOST_OK;
 }
 
+int32_t RecorderDevice::copy_from(const Device &source, const host_rect &rect, host_point at)
+{
+    keep(make(DrawOp::copy_area,
+              {rect.x1, rect.y1, rect.x2, rect.y2, at.x, at.y, static_cast<int32_t>(source.kind())}));
+    return HOST_OK;
+}
+
+int32_t RecorderDevice::resize(int32_t width, int32_t height)
+{
+    set_size(width, height);
+    return HOST_OK;
+}
+
 int32_t RecorderDevice::text_width(std::string_view bytes) const
 {
     int64_t width = static_cast<int64_t>(bytes.size()) * kCharWidth;

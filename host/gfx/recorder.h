@@ -61,6 +61,11 @@ public:
     int32_t flush() override;
     int32_t text(int32_t x, int32_t y, std::string_view bytes) override;
 
+    // Records the copy (the recorder keeps no pixels to copy).
+    int32_t copy_from(const Device &source, const host_rect &rect, host_point at) override;
+    // Recorders used as off-screen surfaces take any size.
+    int32_t resize(int32_t width, int32_t height) override;
+
     TextMetrics text_metrics() const override { return kMetrics; }
     int32_t text_width(std::string_view bytes) const override;
 

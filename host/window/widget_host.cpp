@@ -6,6 +6,7 @@
 #include "gfx/colors.h"
 #include "gfx/gfx_context.h"
 #include "gfx/recorder.h"
+#include "gfx/text_entry.h"
 #include "lists/list_store.h"
 #include "objects/objects.h"
 #include "window/tracking.h"
@@ -20,6 +21,8 @@ int32_t g_refuse_instance = 0;
 
 // Instance lists carry this flag while their instance lives.
 constexpr uint32_t kLiveInstanceList = 0x8000u;
+
+constexpr int32_t kKeyEvent = 1009;
 
 // Termination methods reach the host's own implementation: the instance is
 // marked ended (its list loses the live flag); the list itself goes when the
@@ -182,6 +185,9 @@ int32_t WidgetHost::event(const ScriptedEvent &e)
     current_event_.insert = e.insert;
     current_event_.at = e.at;
     if (e.has_position) window_->record()->last_pointer = e.at;
+    // The host's text entry applies a key to the text being edited before
+    // the widget hears of it.
+    if (e.code == kKeyEvent) text_entry().apply_key(e.key_class, e.key_text, e.insert, this);
     tracking().load(e.track, e.at);
     hwo_.previous_event = last_event_;
     auto event_fn = reinterpret_cast<host_event_fn>(instance_->method_table[HOST_MT_EVENT]);
@@ -251,6 +257,16 @@ int32_t WidgetHost::mode_notice(int32_t code)
     return rc;
 }
 
+int32_t WidgetHost::popup_menu(int32_t selector)
+{
+    if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    make_current();
+    auto fn = reinterpret_cast<host_cb_popup_menu_fn>(callback(HOST_CB_POPUP_MENU));
+    const int32_t rc = fn ? fn(&hwo_, instance_, window_->region(), selector) : 0;
+    repaint();
+    return rc;
+}
+
 int32_t WidgetHost::destroy()
 {
     if (destroyed_ || !instance_) return 0;
@@ -258,6 +274,8 @@ int32_t WidgetHost::destroy()
     auto destroy_fn = reinterpret_cast<host_cb_destroy_fn>(callback(HOST_CB_DESTROY));
     const int32_t rc = destroy_fn ? destroy_fn(&hwo_, instance_) : 0;
     destroyed_ = true;
+    // A text it was editing goes with its storage.
+    text_entry().forget(this);
     // Whatever the termination left behind goes with the instance.
     objects().remove(instance_->list);
     lists().destroy(instance_->list);

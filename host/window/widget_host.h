@@ -62,6 +62,8 @@ public:
     host_region *place_child(const host_rect &rect, const char *name, int32_t item_number);
     int32_t notify_child(host_region *child, int32_t code);
     int32_t mode_notice(int32_t code);
+    // The diagram popup menus (callback slot 11, selector 0 for the diagram's menus).
+    int32_t popup_menu(int32_t selector);
     // Call pfd_destroy; safe to call twice.
     int32_t destroy();
 

@@ -75,6 +75,14 @@ void Window::set_device(std::unique_ptr<Device> device)
     record_.device = device_ ? device_->record() : nullptr;
 }
 
+std::unique_ptr<Device> Window::swap_device(std::unique_ptr<Device> device)
+{
+    std::unique_ptr<Device> old = std::move(device_);
+    device_ = std::move(device);
+    record_.device = device_ ? device_->record() : nullptr;
+    return old;
+}
+
 host_region *Window::add_child(const host_rect &rect, const char *name, int32_t item_number)
 {
     auto child = std::make_unique<host_region>();

@@ -26,6 +26,8 @@ public:
     Device *device() { return device_.get(); }
     // Replace the screen device (the old one is destroyed).
     void set_device(std::unique_ptr<Device> device);
+    // Replace the screen device and hand the old one back.
+    std::unique_ptr<Device> swap_device(std::unique_ptr<Device> device);
 
     // A child region inside the widget's region, with a host object in it.
     host_region *add_child(const host_rect &rect, const char *name, int32_t item_number);

@@ -21,15 +21,24 @@ typedef struct pfd_run_label {
     char text[PFD_LABEL_LEN];        /* blank padded label */
 } pfd_run_label;
 
-/* In-place text editing state. */
+/* In-place text editing state: the caret record. */
 typedef struct pfd_caret {
     pfd_object *object;              /* object being edited, or null */
     int32_t offset;                  /* byte offset of the caret in the object's text */
-    int32_t line;                    /* 0-based line of the caret */
+    int32_t line;                    /* 0-based index of the caret line, -1 unknown */
     int16_t x, y;                    /* caret position (baseline start of the cell) */
     int16_t width, height;           /* caret cell */
     uint8_t shown;                   /* the caret is drawn */
     uint8_t insert;                  /* insert mode */
+    pfd_text_line *line_record;      /* the caret line, or null */
+    int32_t column;                  /* characters from the caret line's start */
+    host_color color;                /* the object's text colour, or the default one */
+    host_font *font;                 /* the object's font (null: the widget's) */
+    int32_t mode;                    /* last caret call: 1 drawn, 2 erased */
+    int16_t ascent;                  /* of the font, for the cell's top */
+    char *text;                      /* the text handed to the host's text entry */
+    int32_t text_size;               /* and its size then */
+    uint8_t unapplied;               /* the key that started editing found no buffer */
 } pfd_caret;
 
 /* A marker cursor (five per widget). */
@@ -118,6 +127,8 @@ typedef struct pfd_widget {
     char saved_out_name[PFD_NAME_LEN];
     double saved_dtype;
     double saved_otype;
+    host_list_id in_list;            /* DLIST: the list read with DTYPE 5 */
+    host_list_id out_list;           /* OLIST: the list written with OTYPE 5 */
     pfd_object *popup_target;
     uint8_t popup_busy;
     uint8_t label_edit;              /* in-place text editing state */
@@ -137,6 +148,11 @@ typedef struct pfd_widget {
     uint8_t palette_suspended;       /* mode notice 8 hid the palette */
     uint8_t repaint_pending;
     host_list_id instance_list;      /* the instance's host list */
+    /* Drawing switches (draw/). */
+    uint8_t dragging;                /* a drag or rubber band is on screen */
+    uint8_t relayout_all;            /* lay every object's text out at its next draw */
+    uint8_t arrow_text_off;          /* arrow texts are neither laid out nor drawn */
+    host_color output_background;    /* background of the output device while drawing for output */
 } pfd_widget;
 
 /* A font-name table entry: the font handle and its shared name. */
@@ -221,6 +237,7 @@ struct pfd_defaults {
     uint16_t black_rgb[3], white_rgb[3];
     host_color error_line, error_fill, error_text; /* error colour set */
     host_color palette_grey, palette_dark, palette_light, palette_black;
+    host_color own_background;       /* the widget's own reference to the set-up background */
 
     /* Output settings. */
     int32_t code;                    /* CODE */
@@ -248,6 +265,7 @@ struct pfd_defaults {
     int32_t font_name_capacity;
     int32_t font_name_step;
     host_list_id list;               /* a list the defaults block holds (released at destroy) */
+    host_color error_s, error_x, error_z; /* the rest of the error colour set (with error_line, error_fill) */
 };
 
 #endif

@@ -43,5 +43,3 @@ int32_t pfd_palette_entry_at(const pfd_widget *widget, int32_t y)
         if (y < d->palette_table[i].bottom) return i;
     return -1;
 }
-
-void pfd_palette_draw(pfd_widget *, const host_rect *, int32_t) {}

@@ -129,7 +129,7 @@ void destroy_object(pfd_widget *widget, pfd_object *object, int32_t release)
         destroy_node(widget, object, release);
 }
 
-void destroy_host_object(pfd_widget *widget, pfd_object *object)
+void destroy_host_object(pfd_object *object)
 {
     if (object->type != PFD_T_EMBEDDED) return;
     pfd_node_geom *geom = pfd_geom_of(object);
@@ -149,6 +149,8 @@ pfd_view *take_subdiagram(pfd_object *object)
 
 }  // namespace
 
+/* Without release_text the text run and its lines are left alone: the caller
+ * has handed them to another object (a free text dropped onto an arrow). */
 void pfd_delete_object(pfd_widget *widget, pfd_object *object, int32_t release_text)
 {
     if (!widget || !widget->defaults || !object) return;
@@ -180,7 +182,7 @@ void pfd_delete_list(pfd_widget *widget, pfd_object *first)
             pfd_object *next = object->next;
             if (object->type == PFD_T_EMBEDDED && pfd_geom_of(object) && pfd_geom_of(object)->embedded) {
                 widget->current_object = object;
-                destroy_host_object(widget, object);
+                destroy_host_object(object);
             }
             if (pfd_view *view = take_subdiagram(object)) {
                 view->link = pending;
@@ -206,7 +208,7 @@ void pfd_destroy_embedded(pfd_widget *widget, pfd_object *first)
 {
     if (!widget) return;
     for (pfd_walk walk = pfd_walk_start(first); walk.object; pfd_walk_advance(&walk))
-        destroy_host_object(widget, walk.object);
+        destroy_host_object(walk.object);
 }
 
 int32_t pfd_is_selected(const pfd_object *object)

@@ -109,11 +109,12 @@ host_color hold_allocated(pfd_widget *widget, host_color color)
 }
 
 /* The widget's own reference to a colour the host owns (the window's
- * background): the same components, allocated for the widget. */
+ * background): the same components, allocated for the widget; no colour
+ * when the host cannot tell its components. */
 host_color own_copy(pfd_widget *widget, host_color color)
 {
     uint16_t r = 0, g = 0, b = 0;
-    if (host_color_rgb(color, &r, &g, &b) != 0) return color;
+    if (host_color_rgb(color, &r, &g, &b) != 0) return HOST_NO_COLOR;
     int32_t approximated = 0;
     return hold_allocated(widget, host_color_alloc_rgb(r, g, b, &approximated));
 }
@@ -330,7 +331,9 @@ int32_t pfd_instance_setup(pfd_widget *widget)
     /* 7. Background and contrast. */
     d->black = hold_allocated(widget, named_color("BLACK   ", d->black_rgb));
     d->white = hold_allocated(widget, named_color("WHITE   ", d->white_rgb));
-    widget->background_color = own_copy(widget, background_of(widget));
+    const host_color background = background_of(widget);
+    d->own_background = own_copy(widget, background);
+    widget->background_color = d->own_background != HOST_NO_COLOR ? d->own_background : background;
     widget->contrast_color = pfd_contrast_color(widget, widget->background_color);
 
     /* 8. Double buffering, when the host can give a surface. */

@@ -16,13 +16,12 @@ constexpr int64_t k_grow_used_den = 4;
 /* A new block being filled with the runs of the old one. */
 struct copy_target {
     char *block;
-    int64_t capacity;
     int64_t used;
 };
 
-inline const pfd_arrow *arrow_of(const pfd_object *object)
+inline pfd_arrow *arrow_of(pfd_object *object)
 {
-    return object->type == PFD_T_ARROW ? static_cast<const pfd_arrow *>(object->geom) : nullptr;
+    return object->type == PFD_T_ARROW ? static_cast<pfd_arrow *>(object->geom) : nullptr;
 }
 
 /* ---- Measuring and copying runs -------------------------------------------- */
@@ -31,15 +30,15 @@ inline const pfd_arrow *arrow_of(const pfd_object *object)
  * arrow's further segments right after its first, and each node's
  * sub-diagram right after the node. */
 template <class Visit>
-void walk_list(const pfd_object *first, Visit &visit);
+void walk_list(pfd_object *first, Visit &visit);
 
 template <class Visit>
-void walk_one(const pfd_object *object, Visit &visit)
+void walk_one(pfd_object *object, Visit &visit)
 {
     visit(object);
     if (const pfd_arrow *arrow = arrow_of(object)) {
         while (arrow && arrow->next_seg) {
-            const pfd_object *segment = arrow->next_seg;
+            pfd_object *segment = arrow->next_seg;
             visit(segment);
             arrow = arrow_of(segment);
         }
@@ -49,19 +48,19 @@ void walk_one(const pfd_object *object, Visit &visit)
 }
 
 template <class Visit>
-void walk_list(const pfd_object *first, Visit &visit)
+void walk_list(pfd_object *first, Visit &visit)
 {
-    for (const pfd_object *object = first; object; object = object->next) walk_one(object, visit);
+    for (pfd_object *object = first; object; object = object->next) walk_one(object, visit);
 }
 
 /* Every run once, the editing object's own run last so that it ends at the
  * top and can grow in place. An editing object outside the diagram (one
  * being made) brings its own sub-diagram or chain along. */
 template <class Visit>
-void visit_all_runs(pfd_widget *widget, const pfd_object *editing, Visit &visit)
+void visit_all_runs(pfd_widget *widget, pfd_object *editing, Visit &visit)
 {
     bool reached = false;
-    auto others = [&](const pfd_object *object) {
+    auto others = [&](pfd_object *object) {
         if (object == editing) {
             reached = true;
             return;
@@ -152,8 +151,8 @@ int32_t pfd_text_reserve(pfd_widget *widget, pfd_object *editing, int32_t count)
         return 1;
     }
 
-    copy_target target{block, size, 0};
-    auto copy = [&](const pfd_object *object) { copy_run(target, const_cast<pfd_object *>(object)); };
+    copy_target target{block, 0};
+    auto copy = [&](pfd_object *object) { copy_run(target, object); };
     visit_all_runs(widget, editing, copy);
 
     if (pool.start) host_mem_pool_free(defaults->text_pool_storage, pool.start);

@@ -1,6 +1,8 @@
 // model_invariants.cpp: walks a widget's diagram and reports the first broken model invariant.
 #include "support/model_invariants.h"
 
+#include "model/model.h"
+
 #include "core/host.h"
 #include "core/op_tables.h"
 
@@ -272,10 +274,11 @@ bool Checker::check_colors()
         !holder("defaults text colour", d_->text_color, d_->text_color_ref))
         return false;
     // The set-up references these without keeping the entry.
-    const host_color unpointed[] = {d_->black, d_->white, d_->palette_grey, d_->palette_dark, d_->palette_light,
-                                    d_->palette_black};
+    const host_color unpointed[] = {d_->black,         d_->white,         d_->palette_grey, d_->palette_dark,
+                                    d_->palette_light, d_->palette_black, d_->own_background, d_->error_line,
+                                    d_->error_fill,    d_->error_s,       d_->error_x,      d_->error_z};
     for (host_color color : unpointed) {
-        if (color == 0) continue;
+        if (color == 0 || color == HOST_NO_COLOR) continue;
         auto found = by_color.find(color);
         if (found == by_color.end()) return fail("defaults colour ", color, " has no colour-table entry");
         ++tally[found->second];
@@ -479,15 +482,8 @@ size_t free_list_length(const pfd_defaults *defaults, int32_t kind)
     return n;
 }
 
-int64_t automatic_number(const char *label, int32_t length)
-{
-    if (!label || length < 4 || label[0] != 'P' || label[1] != 'F' || label[2] != 'D') return -1;
-    char digits[5];
-    for (int32_t i = 0; i < 5; ++i) digits[i] = 3 + i < length ? label[3 + i] : ' ';
-    double value = 0;
-    if (duv::ops::host_fmt_read_num(digits, 5, &value) != HOST_OK) return -1;
-    if (value < 0 || value > PFD_NAME_NUMBER_MAX || value != std::floor(value)) return -1;
-    return static_cast<int64_t>(value);
-}
+// The module's own reading of automatic labels: the whole number after
+// "PFD", written as pfd_new_name writes it.
+int64_t automatic_number(const char *label, int32_t length) { return pfd_auto_name_number(label, length); }
 
 }  // namespace testsupport

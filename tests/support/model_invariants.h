@@ -23,8 +23,8 @@ namespace testsupport {
 // - colours and fonts: every non-null *_color_ref / font_ref of an object, of the
 //   defaults and the widget's current_font_ref is an entry of the table holding that
 //   value, and each entry's count equals the number of such holders (the defaults'
-//   black, white and palette colours count as one holder each when non-zero, as the
-//   instance set-up references them without keeping the entry); tables ascending,
+//   black, white and palette colours count as one holder each unless 0 or 0xFFFF, as
+//   the instance set-up references them without keeping the entry); tables ascending,
 //   counts positive; font names point into the font-name table;
 // - the free-number set: ranges ascending, disjoint, within [0, 2147483646]; no
 //   automatic label in use lies in a free range;

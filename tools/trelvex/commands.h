@@ -11,7 +11,33 @@ struct AboutOptions {
     bool list_ops = false;
 };
 
+struct RenderOptions {
+    std::string diagram;   // *.json, *.slist or *.sqlite[#MEMBER]
+    std::string output;    // *.png, *.svg or *.pdf
+    int width = 0;         // 0: the diagram's extent plus a margin
+    int height = 0;
+    std::string view;      // label of the node whose sub-diagram is drawn; refused until the widget can drill down
+};
+
+struct RunOptions {
+    std::string script;    // SCRIPT.json
+};
+
 // Exit codes: 0 success, 1 the diagram had problems, 2 usage or unreadable input.
 int run_about(const AboutOptions &options, std::ostream &out, std::ostream &err);
+int run_render(const RenderOptions &options, std::ostream &out, std::ostream &err);
+int run_script(const RunOptions &options, std::ostream &out, std::ostream &err);
+
+}  // namespace trelvex
+
+namespace duv {
+class WidgetHost;
+}
+
+namespace trelvex {
+
+// Draw a widget's window as it stands into a PNG file (written beside the
+// target first, then renamed). 0, or non-zero with `error` saying why.
+int32_t render_widget(duv::WidgetHost &widget, const std::string &path, std::string &error);
 
 }  // namespace trelvex

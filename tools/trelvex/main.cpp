@@ -16,6 +16,19 @@ int main(int argc, char **argv)
     about_cmd->add_option("--module", about.module_path, "Path of the module library (default: the one built with this tool)");
     about_cmd->add_flag("--ops", about.list_ops, "List every host operation with its table and slot, and whether this host provides it");
 
+    trelvex::RenderOptions render;
+    CLI::App *render_cmd = app.add_subcommand("render", "Draw a diagram into a PNG, SVG or PDF file");
+    render_cmd->add_option("DIAGRAM", render.diagram, "The diagram: *.json (list form), *.slist (catalog entry) or *.sqlite[#MEMBER] (table form)")
+        ->required();
+    render_cmd->add_option("-o,--output", render.output, "The picture to write: OUT.png, OUT.svg or OUT.pdf")->required();
+    render_cmd->add_option("--width", render.width, "Width in pixels (default: the diagram's extent plus a margin)");
+    render_cmd->add_option("--height", render.height, "Height in pixels (default: the diagram's extent plus a margin)");
+    render_cmd->add_option("--view", render.view, "Draw the sub-diagram of the node with this label (refused until drilling down is available)");
+
+    trelvex::RunOptions run;
+    CLI::App *run_cmd = app.add_subcommand("run", "Drive a widget through the steps of a JSON script, one JSON line per step");
+    run_cmd->add_option("SCRIPT", run.script, "The script: a JSON object with libraries, widget and steps")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
@@ -24,5 +37,7 @@ int main(int argc, char **argv)
     }
 
     if (*about_cmd) return trelvex::run_about(about, std::cout, std::cerr);
+    if (*render_cmd) return trelvex::run_render(render, std::cout, std::cerr);
+    if (*run_cmd) return trelvex::run_script(run, std::cout, std::cerr);
     return 2;
 }

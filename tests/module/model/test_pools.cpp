@@ -88,7 +88,7 @@ TEST_P(PoolsTest, FreeListsAreKeptPerKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PoolsTest, ::testing::ValuesIn(kRecycledKinds),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
 
 TEST_F(ModelTest, NotesBlocksAreFreshBlanksAndGoBackToTheHost)
 {
@@ -121,7 +121,7 @@ TEST_F(ModelTest, RefusedAllocationGivesNull)
 
 TEST_F(ModelTest, BadKindsAndNullArgumentsAreHarmless)
 {
-    for (int32_t kind : {-1, 0, PFD_REC_KINDS, 1000}) {
+    for (int32_t kind : {-1, 0, static_cast<int>(PFD_REC_KINDS), 1000}) {
         EXPECT_EQ(pfd_alloc(defaults, kind), nullptr) << "kind " << kind;
         char block[16] = {1};
         pfd_free_record(defaults, kind, block);  // must neither write nor push it

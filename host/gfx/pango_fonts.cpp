@@ -1,0 +1,297 @@
+// pango_fonts.cpp: font descriptions as Pango fonts; measuring and drawing Latin-1 text with PangoCairo.
+#include "gfx/pango_fonts.h"
+
+#include "lists/latin1.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <new>
+#include <tuple>
+#include <unordered_set>
+
+namespace duv {
+
+namespace {
+
+constexpr double kMaxPoints = 1000.0;
+
+// ---- Owning handles for the GLib objects used here --------------------------
+
+struct GObjectUnref {
+    void operator()(void *object) const { g_object_unref(object); }
+};
+struct DescriptionFree {
+    void operator()(PangoFontDescription *d) const { pango_font_description_free(d); }
+};
+struct MetricsUnref {
+    void operator()(PangoFontMetrics *m) const { pango_font_metrics_unref(m); }
+};
+struct FontOptionsFree {
+    void operator()(cairo_font_options_t *o) const { cairo_font_options_destroy(o); }
+};
+
+using ContextPtr = std::unique_ptr<PangoContext, GObjectUnref>;
+using LayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+using DescriptionPtr = std::unique_ptr<PangoFontDescription, DescriptionFree>;
+using MetricsPtr = std::unique_ptr<PangoFontMetrics, MetricsUnref>;
+using FontOptionsPtr = std::unique_ptr<cairo_font_options_t, FontOptionsFree>;
+
+// ---- Reading a description ------------------------------------------------
+
+std::string_view trimmed(const char *field, size_t size)
+{
+    std::string_view text(field, size);
+    text = text.substr(0, std::min(text.find('\0'), text.size()));
+    size_t end = text.find_last_not_of(' ');
+    if (end == std::string_view::npos) return {};
+    size_t start = text.find_first_not_of(' ');
+    return text.substr(start, end + 1 - start);
+}
+
+double points_of(const host_font_desc &desc)
+{
+    double points = desc.points;
+    if (!std::isfinite(points) || points <= 0) return kDefaultFontPoints;
+    return std::min(points, kMaxPoints);
+}
+
+double checked_scale(double scale)
+{
+    return std::isfinite(scale) && scale > 0 ? std::min(scale, 100.0) : 1.0;
+}
+
+PangoStyle style_of(const host_font_desc &desc)
+{
+    switch (desc.style) {
+        case 1: return PANGO_STYLE_ITALIC;
+        case 2: return PANGO_STYLE_OBLIQUE;
+        default: return PANGO_STYLE_NORMAL;
+    }
+}
+
+int weight_of(const host_font_desc &desc)
+{
+    if (desc.weight <= 0) return PANGO_WEIGHT_NORMAL;
+    return std::clamp(desc.weight, 100, 1000);
+}
+
+PangoStretch stretch_of(const host_font_desc &desc)
+{
+    if (desc.width < 1 || desc.width > 9) return PANGO_STRETCH_NORMAL;
+    return static_cast<PangoStretch>(PANGO_STRETCH_ULTRA_CONDENSED + (desc.width - 1));
+}
+
+const char *family_by_code(int32_t code)
+{
+    switch (code) {
+        case 1: return "DejaVu Serif";
+        case 3: return "DejaVu Sans Mono";
+        default: return kDefaultFontFamily;
+    }
+}
+
+bool equal_ascii_nocase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return g_ascii_tolower(x) == g_ascii_tolower(y);
+           });
+}
+
+std::string lowered(std::string_view name)
+{
+    std::string out(name);
+    for (char &c : out) c = g_ascii_tolower(c);
+    return out;
+}
+
+// Families fontconfig knows, lower-cased; read once per thread (fonts are not
+// installed while the host runs).
+const std::unordered_set<std::string> &installed_families()
+{
+    thread_local std::unique_ptr<std::unordered_set<std::string>> families;
+    if (families) return *families;
+    auto names = std::make_unique<std::unordered_set<std::string>>();
+    PangoFontFamily **list = nullptr;
+    int count = 0;
+    pango_font_map_list_families(pango_cairo_font_map_get_default(), &list, &count);
+    for (int i = 0; i < count; ++i) names->insert(lowered(pango_font_family_get_name(list[i])));
+    g_free(list);
+    families = std::move(names);
+    return *families;
+}
+
+// ---- Text for Pango -------------------------------------------------------
+
+// Control bytes would make Pango break the line or draw hex boxes; they show
+// as blanks so that every byte stays one character of one line.
+std::string utf8_for_pango(std::string_view latin1)
+{
+    std::string printable(latin1);
+    for (char &c : printable) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) c = ' ';
+    }
+    std::string utf8;
+    latin1_to_utf8(printable, utf8);
+    return utf8;
+}
+
+int32_t ceil_to_int(double units)
+{
+    if (!(units > 0)) return 0;
+    const double up = std::ceil(units - 1e-6);
+    if (up >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(up);
+}
+
+// The description at a size in device units.
+DescriptionPtr scaled_description(const host_font_desc &desc, double scale)
+{
+    DescriptionPtr d(pango_description(desc));
+    if (!d) throw std::bad_alloc();
+    pango_font_description_set_absolute_size(d.get(), points_of(desc) * checked_scale(scale) * PANGO_SCALE);
+    return d;
+}
+
+// Outline positions, not hinted ones, so that a text measures the same at
+// every place and on every device.
+void unhinted_metrics(PangoContext *context)
+{
+    FontOptionsPtr options(cairo_font_options_create());
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options.get());
+}
+
+// The measuring context and layout of this thread.
+struct Measurer {
+    ContextPtr context;
+    LayoutPtr layout;
+    std::map<std::tuple<std::string, int, int, int, double>, TextMetrics> metrics;
+};
+
+Measurer &measurer()
+{
+    thread_local Measurer m;
+    if (!m.context) {
+        m.context.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+        if (!m.context) throw std::bad_alloc();
+        unhinted_metrics(m.context.get());
+        m.layout.reset(pango_layout_new(m.context.get()));
+        if (!m.layout) throw std::bad_alloc();
+        pango_layout_set_single_paragraph_mode(m.layout.get(), TRUE);
+    }
+    return m;
+}
+
+}  // namespace
+
+// ---- Public routines ---------------------------------------------------------
+
+bool pango_family_installed(std::string_view utf8_name)
+{
+    static constexpr std::string_view kAliases[] = {"sans", "sans-serif", "serif", "monospace", "mono"};
+    for (std::string_view alias : kAliases)
+        if (equal_ascii_nocase(alias, utf8_name)) return true;
+    return installed_families().count(lowered(utf8_name)) != 0;
+}
+
+std::string pango_family_for(const host_font_desc &desc)
+{
+    std::string_view name = trimmed(desc.name, sizeof desc.name);
+    if (name.empty()) return family_by_code(desc.family);
+    std::string utf8;
+    latin1_to_utf8(name, utf8);
+    return pango_family_installed(utf8) ? utf8 : std::string(kDefaultFontFamily);
+}
+
+PangoFontDescription *pango_description(const host_font_desc &desc)
+{
+    try {
+        DescriptionPtr d(pango_font_description_new());
+        if (!d) return nullptr;
+        pango_font_description_set_family(d.get(), pango_family_for(desc).c_str());
+        pango_font_description_set_size(d.get(), static_cast<gint>(points_of(desc) * PANGO_SCALE));
+        pango_font_description_set_style(d.get(), style_of(desc));
+        pango_font_description_set_weight(d.get(), static_cast<PangoWeight>(weight_of(desc)));
+        pango_font_description_set_stretch(d.get(), stretch_of(desc));
+        return d.release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+TextMetrics pango_metrics(const host_font_desc &desc, double scale)
+{
+    try {
+        Measurer &m = measurer();
+        auto key = std::make_tuple(pango_family_for(desc), static_cast<int>(style_of(desc)), weight_of(desc),
+                                   static_cast<int>(stretch_of(desc)), points_of(desc) * checked_scale(scale));
+        if (auto found = m.metrics.find(key); found != m.metrics.end()) return found->second;
+
+        DescriptionPtr d = scaled_description(desc, scale);
+        MetricsPtr metrics(pango_context_get_metrics(m.context.get(), d.get(), nullptr));
+        if (!metrics) return {};
+        TextMetrics out;
+        out.ascent = ceil_to_int(pango_units_to_double(pango_font_metrics_get_ascent(metrics.get())));
+        out.descent = ceil_to_int(pango_units_to_double(pango_font_metrics_get_descent(metrics.get())));
+        out.cell_width = ceil_to_int(pango_units_to_double(pango_font_metrics_get_approximate_char_width(metrics.get())));
+        out.margin = std::max(1, ceil_to_int(points_of(desc) * checked_scale(scale) / 10));
+        m.metrics.emplace(std::move(key), out);
+        return out;
+    } catch (...) {
+        return {};
+    }
+}
+
+int32_t pango_text_width(const host_font_desc &desc, std::string_view latin1, double scale)
+{
+    if (latin1.empty()) return 0;
+    try {
+        Measurer &m = measurer();
+        DescriptionPtr d = scaled_description(desc, scale);
+        pango_layout_set_font_description(m.layout.get(), d.get());
+        const std::string utf8 = utf8_for_pango(latin1);
+        pango_layout_set_text(m.layout.get(), utf8.data(), static_cast<int>(std::min<size_t>(utf8.size(), INT32_MAX)));
+        PangoRectangle logical{};
+        pango_layout_get_extents(m.layout.get(), nullptr, &logical);
+        pango_layout_set_text(m.layout.get(), "", 0);
+        return ceil_to_int(pango_units_to_double(logical.width));
+    } catch (...) {
+        return 0;
+    }
+}
+
+void pango_draw_text(cairo_t *cr, const host_font_desc &desc, double x, double baseline_y,
+                     std::string_view latin1, double scale)
+{
+    if (!cr || latin1.empty()) return;
+    try {
+        ContextPtr context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+        if (!context) return;
+        unhinted_metrics(context.get());
+        pango_cairo_update_context(cr, context.get());
+        LayoutPtr layout(pango_layout_new(context.get()));
+        if (!layout) return;
+        pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+        DescriptionPtr d = scaled_description(desc, scale);
+        pango_layout_set_font_description(layout.get(), d.get());
+        const std::string utf8 = utf8_for_pango(latin1);
+        pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(std::min<size_t>(utf8.size(), INT32_MAX)));
+        PangoLayoutLine *line = pango_layout_get_line_readonly(layout.get(), 0);
+        if (!line) return;
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, baseline_y);
+        pango_cairo_show_layout_line(cr, line);
+        cairo_restore(cr);
+        cairo_new_path(cr);
+    } catch (...) {
+    }
+}
+
+}  // namespace duv

@@ -1,0 +1,65 @@
+// pango_fonts.h: measuring and drawing single-byte (Latin-1) text with Pango, for the Cairo devices.
+#pragma once
+
+#include "gfx/device.h"
+#include "host_types.h"
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace duv {
+
+// Every routine below takes `scale`: device units per typographic point
+// (resolution / 72; 96.0 / 72 on a 96-dpi screen, 1.0 on a surface measured in
+// points). A 10-point font at scale 2 is 20 device units high. A scale that is
+// not a positive finite number counts as 1. Texts are bytes shown as Latin-1
+// (every byte is one character; control bytes show as blanks); they are
+// converted to UTF-8 for Pango here, so callers never convert.
+//
+// How a description becomes a Pango font:
+//   name      the family; blank: by `family` (1 serif, 3 monospace, any other
+//             value sans); a family that is not installed falls back to
+//             DejaVu Sans, so every description gives a real font
+//   points    size in points; not a positive finite number: 10; at most 1000
+//   style     0 upright, 1 italic, 2 oblique
+//   weight    100 (thin) .. 1000 (ultra heavy), 700 bold; 0 or less: normal (400)
+//   width     1 (ultra condensed) .. 9 (ultra expanded), 5 normal; others: normal
+// option, file, charset, priority and port are kept by the host but do not
+// change the font Pango chooses.
+
+inline constexpr const char *kDefaultFontFamily = "DejaVu Sans";
+inline constexpr double kDefaultFontPoints = 10.0;
+
+// A Pango description for the font description (family, size in points, style,
+// weight, width). Unscaled: the size is the description's points. The caller
+// frees it with pango_font_description_free. Null only when storage runs out.
+PangoFontDescription *pango_description(const host_font_desc &desc);
+
+// Ascent, descent, cell width (of an average character) and margin (a tenth
+// of the size, at least 1), in device units rounded up, of the font at
+// `scale`. All zero only if Pango fails.
+TextMetrics pango_metrics(const host_font_desc &desc, double scale);
+
+// Width in device units (rounded up) of the bytes set on one line.
+int32_t pango_text_width(const host_font_desc &desc, std::string_view latin1, double scale);
+
+// Draws the bytes on one line with the start of the baseline at (x, baseline_y)
+// in the cairo context's current user space, in its current source (colour).
+// The context's path is left empty and its other state as it was.
+void pango_draw_text(cairo_t *cr, const host_font_desc &desc, double x, double baseline_y,
+                     std::string_view latin1, double scale);
+
+// The family Pango will use for the description: its name when that family
+// is installed (or a generic alias such as "Sans" or "Monospace"), else the
+// fallback above. Latin-1 names come back as UTF-8.
+std::string pango_family_for(const host_font_desc &desc);
+
+// True when fontconfig knows a family of that name (ASCII case ignored), or
+// the name is a generic alias (sans, sans-serif, serif, monospace, mono).
+bool pango_family_installed(std::string_view utf8_name);
+
+}  // namespace duv

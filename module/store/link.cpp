@@ -1,0 +1,264 @@
+/* link.cpp: linking the arrow ends of a loaded diagram. For every arrow
+ * segment S (in list order) and every other object K of the same view (in
+ * list order): K matches S's head when its id is S's head id or, failing
+ * that, its label is S's head label; a match becomes S's next segment (a
+ * segment whose tail point is S's head point) or S's head node with an
+ * attachment, unless S has another head node already. The tail is matched
+ * the same way when K did not match as head.
+ *
+ * Only objects whose id or label match can do anything, so the objects of
+ * the diagram are indexed by (view, id) and by (view, label), each index
+ * keeping its objects in list order; for each S the few candidates are taken
+ * from the indexes and visited in list order. Linking costs time in
+ * proportion to the diagram's size, with the result of the full walk. */
+#include "store/store_internal.h"
+
+#include "text/fixed_text.h"
+
+#include <string.h>
+
+namespace {
+
+constexpr int32_t k_no_memory = 305;
+
+/* One bucket of an index: a key and the first and last object index with it
+ * (chained through `next` in list order). */
+struct bucket {
+    uint64_t key;
+    int32_t first;                   /* -1: empty bucket */
+    int32_t last;
+};
+
+struct index_table {
+    bucket *buckets;
+    uint32_t mask;
+    int32_t *next;                   /* per object: the next one with the same key */
+};
+
+struct link_index {
+    pfd_widget *widget;
+    int32_t count;
+    pfd_object **objects;            /* list order */
+    index_table by_id;
+    index_table by_label;
+    void *block;                     /* everything above, in one host block */
+};
+
+uint64_t mix(uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+uint64_t id_key(int32_t view, int32_t id)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(view)) << 32) | static_cast<uint32_t>(id);
+}
+
+/* Labels compare with trailing blanks ignored; equal labels give equal keys
+ * (different labels may too: candidates are compared again in full). */
+uint64_t label_key(int32_t view, const char *label, int32_t length)
+{
+    uint64_t h = 0xCBF29CE484222325ull ^ static_cast<uint32_t>(view);
+    const int32_t n = pfd_text_length(label, length);
+    for (int32_t i = 0; i < n; ++i) h = (h ^ static_cast<uint8_t>(label[i])) * 0x100000001B3ull;
+    return h;
+}
+
+int32_t label_length(const pfd_object *object)
+{
+    const int32_t n = object->label_length;
+    return n < 0 ? 0 : (n > PFD_LABEL_LEN ? PFD_LABEL_LEN : n);
+}
+
+bucket *find_bucket(const index_table &table, uint64_t key)
+{
+    for (uint32_t i = static_cast<uint32_t>(mix(key)) & table.mask;; i = (i + 1) & table.mask) {
+        bucket &b = table.buckets[i];
+        if (b.first < 0 || b.key == key) return &b;
+    }
+}
+
+void add(index_table &table, uint64_t key, int32_t object)
+{
+    bucket *b = find_bucket(table, key);
+    table.next[object] = -1;
+    if (b->first < 0) {
+        b->key = key;
+        b->first = b->last = object;
+        return;
+    }
+    table.next[b->last] = object;
+    b->last = object;
+}
+
+int32_t first_with(const index_table &table, uint64_t key)
+{
+    const bucket *b = find_bucket(table, key);
+    return b->first >= 0 && b->key == key ? b->first : -1;
+}
+
+/* Index the objects from `first` up to `end`; false when memory is refused. */
+bool build_index(link_index *index, pfd_object *first, pfd_object *end)
+{
+    int32_t count = 0;
+    for (pfd_object *o = first; o && o != end; o = o->next) ++count;
+    index->count = count;
+    uint32_t capacity = 16;
+    while (capacity < 2u * static_cast<uint32_t>(count) + 2) capacity <<= 1;
+    const size_t bytes = sizeof(pfd_object *) * count + 2 * sizeof(int32_t) * count + 2 * sizeof(bucket) * capacity;
+    index->block = host_mem_pool_alloc(index->widget->defaults->record_pool, bytes);
+    if (!index->block) return false;
+    char *at = static_cast<char *>(index->block);
+    auto take = [&at](size_t n) {
+        char *p = at;
+        at += n;
+        return p;
+    };
+    index->by_id.buckets = reinterpret_cast<bucket *>(take(sizeof(bucket) * capacity));
+    index->by_label.buckets = reinterpret_cast<bucket *>(take(sizeof(bucket) * capacity));
+    index->objects = reinterpret_cast<pfd_object **>(take(sizeof(pfd_object *) * count));
+    index->by_id.next = reinterpret_cast<int32_t *>(take(sizeof(int32_t) * count));
+    index->by_label.next = reinterpret_cast<int32_t *>(take(sizeof(int32_t) * count));
+    index->by_id.mask = index->by_label.mask = capacity - 1;
+    for (uint32_t i = 0; i < capacity; ++i) index->by_id.buckets[i].first = index->by_label.buckets[i].first = -1;
+
+    int32_t i = 0;
+    for (pfd_object *o = first; o && o != end; o = o->next, ++i) {
+        index->objects[i] = o;
+        add(index->by_id, id_key(o->view, o->id), i);
+        add(index->by_label, label_key(o->view, o->label, label_length(o)), i);
+    }
+    return true;
+}
+
+/* ---- Matching one segment --------------------------------------------------------- */
+
+bool same_label(const pfd_object *k, const char *label, int32_t length)
+{
+    return length > 0 && pfd_label_equal(k->label, label_length(k), label, length) != 0;
+}
+
+bool head_matches(const pfd_object *k, const pfd_arrow *a)
+{
+    return k->id == a->head_id || same_label(k, a->head_label, pfd_text_length(a->head_label, a->head_label_length));
+}
+
+bool tail_matches(const pfd_object *k, const pfd_arrow *a)
+{
+    return k->id == a->tail_id || same_label(k, a->tail_label, pfd_text_length(a->tail_label, a->tail_label_length));
+}
+
+/* Make `next` follow `segment`, keeping every prev/next pair mutual. */
+void chain(pfd_object *segment, pfd_object *next)
+{
+    pfd_arrow *a = pfd_store_arrow(segment);
+    pfd_arrow *b = pfd_store_arrow(next);
+    if (a->next_seg && a->next_seg != next) {
+        pfd_arrow *old = pfd_store_arrow(a->next_seg);
+        if (old->prev_seg == segment) old->prev_seg = nullptr;
+    }
+    if (b->prev_seg && b->prev_seg != segment) {
+        pfd_arrow *old = pfd_store_arrow(b->prev_seg);
+        if (old->next_seg == next) old->next_seg = nullptr;
+    }
+    a->next_seg = next;
+    b->prev_seg = segment;
+}
+
+/* The candidate chains of one segment, merged in list order. */
+struct candidates {
+    const link_index *index;
+    int32_t cursor[4];
+    const index_table *table[4];
+
+    int32_t next()
+    {
+        int32_t best = -1;
+        for (int32_t c = 0; c < 4; ++c)
+            if (cursor[c] >= 0 && (best < 0 || cursor[c] < best)) best = cursor[c];
+        if (best < 0) return -1;
+        for (int32_t c = 0; c < 4; ++c)
+            if (cursor[c] == best) cursor[c] = table[c]->next[cursor[c]];
+        return best;
+    }
+};
+
+candidates candidates_of(const link_index &index, const pfd_object *s, const pfd_arrow *a)
+{
+    candidates c{};
+    c.index = &index;
+    const int32_t head_label = pfd_text_length(a->head_label, a->head_label_length);
+    const int32_t tail_label = pfd_text_length(a->tail_label, a->tail_label_length);
+    c.table[0] = c.table[2] = &index.by_id;
+    c.table[1] = c.table[3] = &index.by_label;
+    c.cursor[0] = first_with(index.by_id, id_key(s->view, a->head_id));
+    c.cursor[1] = head_label > 0 ? first_with(index.by_label, label_key(s->view, a->head_label, head_label)) : -1;
+    c.cursor[2] = first_with(index.by_id, id_key(s->view, a->tail_id));
+    c.cursor[3] = tail_label > 0 ? first_with(index.by_label, label_key(s->view, a->tail_label, tail_label)) : -1;
+    return c;
+}
+
+bool attach(pfd_widget *widget, pfd_object *node, pfd_object *segment, int32_t end, int32_t x, int32_t y)
+{
+    char side = ' ';
+    double position = -1;
+    pfd_attach_side(widget->defaults, node, x, y, &side, &position);
+    return pfd_attach(widget, node, segment, end, side, position) != nullptr;
+}
+
+/* Link one segment's ends; false when an attachment cannot be had. */
+bool link_segment(pfd_widget *widget, const link_index &index, pfd_object *s)
+{
+    pfd_arrow *a = pfd_store_arrow(s);
+    candidates c = candidates_of(index, s, a);
+    for (int32_t i = c.next(); i >= 0; i = c.next()) {
+        pfd_object *k = index.objects[i];
+        if (k == s || k->view != s->view) continue;
+        const pfd_arrow *ka = pfd_store_arrow(k);
+        if (head_matches(k, a)) {
+            if (a->head_node && a->head_node != k) continue;
+            if (ka && ka->tail_x == a->head_x && ka->tail_y == a->head_y) {
+                chain(s, k);
+                continue;
+            }
+            if (!attach(widget, k, s, PFD_END_HEAD, a->head_x, a->head_y)) return false;
+            a->head_node = k;
+        } else if (tail_matches(k, a)) {
+            if (a->tail_node && a->tail_node != k) continue;
+            if (ka && ka->head_x == a->tail_x && ka->head_y == a->tail_y) {
+                chain(k, s);
+                continue;
+            }
+            if (!attach(widget, k, s, PFD_END_TAIL, a->tail_x, a->tail_y)) return false;
+            a->tail_node = k;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t pfd_link_ends(pfd_widget *widget, pfd_object *first, pfd_object *end, pfd_store_name name)
+{
+    link_index index{};
+    index.widget = widget;
+    if (!build_index(&index, first, end)) {
+        pfd_store_message(widget, k_no_memory, name);
+        return 1;
+    }
+    int32_t result = 0;
+    for (int32_t i = 0; i < index.count; ++i) {
+        pfd_object *s = index.objects[i];
+        if (s->type != PFD_T_ARROW) continue;
+        if (!link_segment(widget, index, s)) {
+            pfd_store_message(widget, k_no_memory, name);
+            result = 1;
+            break;
+        }
+    }
+    host_mem_pool_free(widget->defaults->record_pool, index.block);
+    return result;
+}

@@ -1,0 +1,139 @@
+// test_render.cpp: `trelvex render` as a user runs it: files written, sizes, colours, and the refusals.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+class RenderCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("trelvex-render-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    Outcome render(const std::string &arguments) const
+    {
+        const fs::path err_file = folder / "stderr.txt";
+        const std::string command = std::string(TRELVEX_CLI_PATH) + " render " + arguments + " >/dev/null 2>" +
+                                    err_file.string();
+        Outcome run;
+        const int raw = std::system(command.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream in(err_file);
+        std::stringstream s;
+        s << in.rdbuf();
+        run.err = s.str();
+        return run;
+    }
+
+    static std::string example() { return std::string(TRELVEX_SOURCE_DIR) + "/examples/water_plant.json"; }
+
+    // Files the command left in the folder, other than its own stderr capture.
+    size_t files_written() const
+    {
+        size_t n = 0;
+        for (const auto &entry : fs::directory_iterator(folder)) n += entry.path().filename() != "stderr.txt";
+        return n;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(RenderCommand, RefusesWhatItCannotWriteWithOneLineAndNoFile)
+{
+    struct Case {
+        std::string arguments, says;
+    };
+    const Case cases[] = {
+        {example() + " -o " + (folder / "missing" / "out.png").string(), "no such folder"},
+        {example() + " -o " + (folder / "out.gif").string(), "unknown output format"},
+        {example() + " -o " + (folder / "out").string(), "unknown output format"},
+        {(folder / "absent.json").string() + " -o " + (folder / "out.png").string(), "no such diagram file"},
+        {example() + " -o " + (folder / "out.png").string() + " --width 40000 --height 10", "between 1 and 32767"},
+    };
+    for (const Case &c : cases) {
+        const Outcome run = render(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(files_written(), 0u) << c.arguments;
+    }
+}
+
+TEST_F(RenderCommand, BrokenDiagramFileIsRefused)
+{
+    const fs::path broken = folder / "broken.json";
+    std::ofstream(broken) << "{\"1\": {\"_TYPE_\": 2,";
+    const Outcome run = render(broken.string() + " -o " + (folder / "out.png").string());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("broken.json"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(folder / "out.png"));
+}
+
+TEST_F(RenderCommand, PngOfTheExampleShowsItsNodes)
+{
+    const fs::path out = folder / "plant.png";
+    const Outcome run = render(example() + " -o " + out.string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    cairo_surface_t *png = cairo_image_surface_create_from_png(out.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+    // The diagram reaches x 880 and y 500; the picture adds a margin.
+    EXPECT_GE(w, 880);
+    EXPECT_LE(w, 960);
+    EXPECT_GE(h, 480);
+    const auto *data = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(png));
+    const int stride = cairo_image_surface_get_stride(png) / 4;
+    auto at = [&](int x, int y) { return data[y * stride + x] & 0xFFFFFFu; };
+    EXPECT_EQ(at(228, 150), 0xDDEEFFu);  // inside the "Screening" node
+    EXPECT_EQ(at(300, 300), 0xE8DCC8u);  // inside "Sludge"
+    EXPECT_EQ(at(190, 200), 0xFFFFFFu);  // between the nodes
+    EXPECT_EQ(at(370, 130), 0x1F5FA8u);  // on the arrow from "Screening" to "Coagulation"
+    cairo_surface_destroy(png);
+}
+
+TEST_F(RenderCommand, SizeAsAskedAndVectorFormats)
+{
+    const Outcome png = render(example() + " -o " + (folder / "small.png").string() + " --width 300 --height 200");
+    ASSERT_EQ(png.status, 0) << png.err;
+    cairo_surface_t *small = cairo_image_surface_create_from_png((folder / "small.png").c_str());
+    EXPECT_EQ(cairo_image_surface_get_width(small), 300);
+    EXPECT_EQ(cairo_image_surface_get_height(small), 200);
+    cairo_surface_destroy(small);
+
+    for (const char *name : {"plant.svg", "plant.pdf"}) {
+        const Outcome run = render(example() + " -o " + (folder / name).string() + " --width 400 --height 300");
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::ifstream in(folder / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        const std::string bytes = s.str();
+        if (std::string(name) == "plant.svg") {
+            EXPECT_NE(bytes.find("width=\"400px\" height=\"300px\""), std::string::npos);
+            EXPECT_NE(bytes.find("</svg>"), std::string::npos);
+        } else {
+            EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+            EXPECT_NE(bytes.find("/MediaBox [ 0 0 300 225 ]"), std::string::npos);
+            EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace

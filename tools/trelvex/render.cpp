@@ -1,0 +1,173 @@
+// render.cpp: `trelvex render`: draws a diagram through a widget on a Cairo device and writes PNG, SVG or PDF.
+#include "commands.h"
+#include "widget_session.h"
+
+#include "gfx/cairo_image.h"
+#include "gfx/cairo_vector.h"
+#include "gfx/recorder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace trelvex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMargin = 20;
+constexpr int kSmallest = 64;
+constexpr int kMeasureSide = 32767;        // the measuring window: as large as coordinates go
+constexpr int64_t kMostPixels = 100000000;  // a PNG larger than this is refused (400 MB of pixels)
+
+enum class Format { png, svg, pdf, unknown };
+
+Format format_of(const fs::path &out)
+{
+    std::string suffix = out.extension().string();
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (suffix == ".png") return Format::png;
+    if (suffix == ".svg") return Format::svg;
+    if (suffix == ".pdf") return Format::pdf;
+    return Format::unknown;
+}
+
+// The box around everything drawn, from the measuring pass on the recorder.
+// Whole-window fills (the background) do not count.
+struct Extent {
+    int right = 0, bottom = 0;
+
+    void take(int x, int y)
+    {
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+};
+
+Extent extent_of(const duv::RecorderDevice &recorder)
+{
+    Extent e;
+    const duv::TextMetrics m = duv::RecorderDevice::kMetrics;
+    for (const duv::DrawCall &c : recorder.calls()) {
+        const int32_t *v = c.v;
+        switch (c.op) {
+        case duv::DrawOp::rect:
+            if (v[2] >= kMeasureSide - 1 || v[3] >= kMeasureSide - 1) break;
+            e.take(v[0] + v[2], v[1] + v[3]);
+            break;
+        case duv::DrawOp::line: e.take(std::max(v[0], v[2]), std::max(v[1], v[3])); break;
+        case duv::DrawOp::arc:
+        case duv::DrawOp::pie: e.take(v[0] + v[2], v[1] + v[3]); break;
+        case duv::DrawOp::point:
+        case duv::DrawOp::move_to:
+        case duv::DrawOp::line_to: e.take(v[0], v[1]); break;
+        case duv::DrawOp::polygon:
+            for (const host_point &p : c.points) e.take(p.x, p.y);
+            break;
+        case duv::DrawOp::text:
+            e.take(v[0] + duv::RecorderDevice::kCharWidth * static_cast<int>(c.text.size()), v[1] + m.descent);
+            break;
+        default: break;
+        }
+    }
+    return e;
+}
+
+int fail(std::ostream &err, const std::string &message)
+{
+    err << "trelvex render: " << message << "\n";
+    return 2;
+}
+
+std::unique_ptr<duv::Device> device_for(Format format, const std::string &path, int width, int height)
+{
+    if (format == Format::png) return std::make_unique<duv::CairoImageDevice>(width, height, duv::Rgb8{255, 255, 255}, false);
+    const auto kind = format == Format::svg ? duv::CairoVectorDevice::Format::svg : duv::CairoVectorDevice::Format::pdf;
+    return std::make_unique<duv::CairoVectorDevice>(kind, path, width, height);
+}
+
+// Finish the picture into the temporary file. HOST_OK or a failure code.
+int32_t finish(duv::Device &device, Format format, const std::string &path)
+{
+    if (format == Format::png) return static_cast<duv::CairoImageDevice &>(device).write_png(path);
+    return static_cast<duv::CairoVectorDevice &>(device).finish();
+}
+
+}  // namespace
+
+int run_render(const RenderOptions &options, std::ostream &out, std::ostream &err)
+{
+    const fs::path output = options.output;
+    const Format format = format_of(output);
+    if (format == Format::unknown)
+        return fail(err, options.output + ": unknown output format '" + output.extension().string() +
+                             "' (use .png, .svg or .pdf)");
+    std::error_code ec;
+    const fs::path folder = output.parent_path().empty() ? fs::path(".") : output.parent_path();
+    if (!fs::is_directory(folder, ec)) return fail(err, options.output + ": no such folder '" + folder.string() + "'");
+    // Drilling into a node needs the widget's drill-down, which this build
+    // does not have yet; say so rather than draw the wrong view.
+    if (!options.view.empty())
+        return fail(err, "--view " + options.view + ": showing a sub-diagram is not available in this build");
+    if (options.width < 0 || options.height < 0 || options.width > kMeasureSide || options.height > kMeasureSide)
+        return fail(err, "--width and --height must be between 1 and 32767");
+
+    WidgetSession session;
+    std::string error;
+    if (!session.start(error)) return fail(err, error);
+    DiagramSource source;
+    if (!session.source_of(options.diagram, source, error)) return fail(err, error);
+
+    int width = options.width, height = options.height;
+    if (width == 0 || height == 0) {
+        duv::WidgetHost *measuring = session.open(source, kMeasureSide, kMeasureSide,
+                                                  std::make_unique<duv::RecorderDevice>(kMeasureSide, kMeasureSide), error);
+        if (!measuring) return fail(err, options.diagram + ": " + error);
+        measuring->repaint_all();
+        const Extent e = extent_of(static_cast<duv::RecorderDevice &>(*measuring->window().device()));
+        if (width == 0) width = std::clamp(e.right + kMargin, kSmallest, kMeasureSide);
+        if (height == 0) height = std::clamp(e.bottom + kMargin, kSmallest, kMeasureSide);
+        session.close();
+    }
+    if (format == Format::png && int64_t{width} * height > kMostPixels)
+        return fail(err, "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                             " pixels is too large; give a smaller --width and --height");
+
+    // Written beside the output first, so a failure never leaves half a file.
+    const std::string partial = (folder / (".trelvex-" + std::to_string(getpid()) + "-" + output.filename().string()))
+                                    .string();
+    std::unique_ptr<duv::Device> device = device_for(format, partial, width, height);
+    if (device->record()->flags & HOST_DEV_CANNOT_DRAW) {
+        fs::remove(partial, ec);
+        return fail(err, options.output + ": cannot make a " + std::to_string(width) + " x " + std::to_string(height) +
+                             " picture there");
+    }
+    duv::Device *drawing = device.get();
+    duv::WidgetHost *widget = session.open(source, width, height, std::move(device), error);
+    if (!widget) {
+        fs::remove(partial, ec);
+        return fail(err, options.diagram + ": " + error);
+    }
+    widget->repaint_all();
+    session.print_messages(err);
+    const int32_t rc = finish(*drawing, format, partial);
+    session.close();
+    if (rc != HOST_OK) {
+        fs::remove(partial, ec);
+        return fail(err, options.output + ": could not be written");
+    }
+    fs::rename(partial, output, ec);
+    if (ec) {
+        fs::remove(partial, ec);
+        return fail(err, options.output + ": could not be written");
+    }
+    out << options.output << ": " << width << " x " << height << "\n";
+    return 0;
+}
+
+}  // namespace trelvex

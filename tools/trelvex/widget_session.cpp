@@ -1,0 +1,230 @@
+// widget_session.cpp: loading the module, telling a widget where its diagram is, and opening it in a window.
+#include "widget_session.h"
+
+#include "catalog/libraries.h"
+#include "core/world.h"
+#include "gfx/gfx_ops.h"
+#include "lists/list_json.h"
+#include "lists/list_store.h"
+#include "messages/message_center.h"
+#include "objects/objects.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace trelvex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kKindCatalogEntry = 3;
+constexpr int32_t kKindDataSet = 1;
+constexpr int32_t kKindList = 5;
+constexpr int32_t kMethodSetUp = 12;
+constexpr int32_t kMethodDisplaySetUp = 154;  // colours from the background, then the diagram is read
+constexpr uint64_t kClassKey = 0x7E1;
+// Rounded rectangles take their corner radius from the window, as a host's
+// window class would give it.
+constexpr int32_t kCornerRadius = 10;
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool storage_name(const std::string &name)
+{
+    if (name.empty() || name.size() > 32) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+}
+
+bool read_file(const fs::path &path, std::string &out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return !in.bad();
+}
+
+void set_num(host_list_id list, const char *name, double value)
+{
+    duv::ops::host_list_set_num(duv::lists().get(list), name, HOST_NAME_NUL, value);
+}
+
+void set_text(host_list_id list, const char *name, const std::string &value)
+{
+    duv::ops::host_list_set_char(duv::lists().get(list), name, HOST_NAME_NUL, value.data(),
+                                 static_cast<int32_t>(value.size()));
+}
+
+}  // namespace
+
+WidgetSession::WidgetSession()
+{
+    duv::reset_world();
+    host_ = std::make_unique<duv::Host>();
+}
+
+WidgetSession::~WidgetSession()
+{
+    close();
+    module_.unload();
+    host_.reset();
+    duv::reset_world();
+}
+
+bool WidgetSession::start(std::string &error)
+{
+    if (!module_.load(*host_, duv::default_module_path(), error)) return false;
+    std::strcpy(class_record_.class_name, "PFD");
+    class_record_.key[1] = kClassKey;
+    mode_.flags = HOST_LOADER_NO_CLASS_OBJECT;
+    loader_ = host_loader_context{nullptr, &mode_, 0};
+    uint32_t status = 99;
+    host_entry_record record{&class_record_, &status, &loader_};
+    if (module_.call_entry(1, &record) != 0 || status != 0 || host_->registrations().empty()) {
+        error = "the widget module did not register its class";
+        return false;
+    }
+    return true;
+}
+
+bool WidgetSession::source_of(const std::string &path_text, DiagramSource &out, std::string &error)
+{
+    std::string member;
+    fs::path path = path_text;
+    const size_t hash = path_text.rfind('#');
+    if (hash != std::string::npos && lower(fs::path(path_text.substr(0, hash)).extension().string()) == ".sqlite") {
+        path = path_text.substr(0, hash);
+        member = path_text.substr(hash + 1);
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = path.string() + ": no such diagram file";
+        return false;
+    }
+    const std::string suffix = lower(path.extension().string());
+    if (suffix == ".json") {
+        std::string text;
+        if (!read_file(path, text)) {
+            error = path.string() + ": cannot be read";
+            return false;
+        }
+        host_list_id list = 0;
+        std::string why;
+        if (duv::list_from_json(text, list, why) != 0) {
+            error = path.string() + ": " + why;
+            return false;
+        }
+        out = DiagramSource{kKindList, {}, list};
+        return true;
+    }
+    const fs::path absolute = fs::absolute(path, ec);
+    if (suffix == ".slist") {
+        const std::string entry = absolute.stem().string();
+        const std::string catalog = absolute.parent_path().filename().string();
+        if (!storage_name(entry) || !storage_name(catalog)) {
+            error = path.string() + ": the entry and its folder must be named with letters, digits and '_'";
+            return false;
+        }
+        const std::string library = duv::libraries().unused_name();
+        if (duv::libraries().assign(library, absolute.parent_path().parent_path()) != 0) {
+            error = path.string() + ": its folder cannot be used as a library";
+            return false;
+        }
+        out = DiagramSource{kKindCatalogEntry, library + "." + catalog + "." + entry + ".SLIST", 0};
+        return true;
+    }
+    if (suffix == ".sqlite") {
+        if (member.empty()) member = absolute.stem().string();
+        if (!storage_name(member)) {
+            error = path_text + ": name the table as PATH.sqlite#MEMBER (letters, digits and '_')";
+            return false;
+        }
+        const std::string library = duv::libraries().unused_name();
+        if (duv::libraries().assign_file(library, absolute) != 0) {
+            error = path.string() + ": cannot be opened as a data set library";
+            return false;
+        }
+        out = DiagramSource{kKindDataSet, library + "." + member, 0};
+        return true;
+    }
+    error = path.string() + ": not a diagram file (use .json, .slist or .sqlite)";
+    return false;
+}
+
+duv::WidgetHost *WidgetSession::open(const DiagramSource &source, int width, int height,
+                                     std::unique_ptr<duv::Device> device, std::string &error)
+{
+    close();
+    first_message_ = duv::messages().issued().size();
+    first_log_line_ = duv::messages().log_lines().size();
+    options_ = duv::lists().create();
+    set_num(options_, "DTYPE", source.kind);
+    if (source.kind == kKindList)
+        duv::ops::host_list_set_list(duv::lists().get(options_), "DLIST", HOST_NAME_NUL, source.list);
+    else
+        set_text(options_, "DATA", source.data);
+    duv::WidgetOptions options;
+    options.width = width;
+    options.height = height;
+    options.running = true;
+    options.options = options_;
+    options.device = std::move(device);
+    widget_ = duv::WidgetHost::create(*host_, host_->registrations().back(), std::move(options), error);
+    if (!widget_) return nullptr;
+    widget_->window().info.corner_radius = kCornerRadius;
+    host_args set_up;
+    widget_->send(kMethodSetUp, set_up);
+    host_args display;
+    widget_->send(kMethodDisplaySetUp, display);
+    return widget_.get();
+}
+
+duv::WidgetHost *WidgetSession::open_widget(host_list_id options_list, int width, int height, bool running,
+                                            std::string &error)
+{
+    close();
+    first_message_ = duv::messages().issued().size();
+    first_log_line_ = duv::messages().log_lines().size();
+    options_ = options_list;
+    duv::WidgetOptions options;
+    options.width = width;
+    options.height = height;
+    options.running = running;
+    options.options = options_;
+    widget_ = duv::WidgetHost::create(*host_, host_->registrations().back(), std::move(options), error);
+    if (!widget_) return nullptr;
+    widget_->window().info.corner_radius = kCornerRadius;
+    host_args set_up;
+    widget_->send(kMethodSetUp, set_up);
+    host_args display;
+    widget_->send(kMethodDisplaySetUp, display);
+    return widget_.get();
+}
+
+void WidgetSession::close()
+{
+    widget_.reset();
+    if (options_) duv::lists().destroy(options_);
+    options_ = 0;
+}
+
+void WidgetSession::print_messages(std::ostream &err) const
+{
+    const auto &issued = duv::messages().issued();
+    for (size_t i = first_message_; i < issued.size(); ++i) err << issued[i].text << "\n";
+    const auto &log = duv::messages().log_lines();
+    for (size_t i = first_log_line_; i < log.size(); ++i) err << log[i] << "\n";
+}
+
+}  // namespace trelvex

@@ -1,0 +1,69 @@
+// widget_session.h: a widget instance reading a diagram file, as the commands that show diagrams need it.
+#pragma once
+
+#include "core/host.h"
+#include "core/loader.h"
+#include "gfx/device.h"
+#include "host_types.h"
+#include "window/widget_host.h"
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace trelvex {
+
+// Where and how a widget reads a diagram: its input kind (DTYPE) and either
+// the entry or data-set name (DATA) or a list handed over by id (DLIST).
+struct DiagramSource {
+    int32_t kind = 0;
+    std::string data;
+    host_list_id list = 0;
+};
+
+// One stand-in host with the widget module loaded and its class registered;
+// widgets opened here read a diagram through their own set-up.
+class WidgetSession {
+public:
+    WidgetSession();
+    ~WidgetSession();
+    WidgetSession(const WidgetSession &) = delete;
+    WidgetSession &operator=(const WidgetSession &) = delete;
+
+    // Load the module and register its class. False with a one-line reason.
+    bool start(std::string &error);
+
+    // The source a diagram file gives: *.json (a bare list-form diagram, read
+    // as a list by id), *.slist (a catalog entry: its folder is the catalog,
+    // the folder above it the library) or *.sqlite[#MEMBER] (a data set in
+    // table form; the member defaults to the file's stem). Libraries are
+    // assigned as needed. False with a one-line reason.
+    bool source_of(const std::string &path, DiagramSource &out, std::string &error);
+
+    // A widget in run mode (no palette) in a window of the size, drawn by the
+    // device, set up to read the diagram. Null with a reason when the widget
+    // cannot be made. The widget lives until the next open or the session's end.
+    duv::WidgetHost *open(const DiagramSource &source, int width, int height, std::unique_ptr<duv::Device> device,
+                          std::string &error);
+    void close();
+
+    // A widget made from a script's options (the option items of its instance
+    // list), set up and displayed as a host frame would. Null with a reason.
+    duv::WidgetHost *open_widget(host_list_id options, int width, int height, bool running, std::string &error);
+
+    // What the widget opened last said (messages, then log lines), one per line.
+    void print_messages(std::ostream &err) const;
+
+private:
+    std::unique_ptr<duv::Host> host_;
+    duv::LoadedModule module_;
+    host_class_record class_record_{};
+    host_loader_mode mode_{};
+    host_loader_context loader_{};
+    std::unique_ptr<duv::WidgetHost> widget_;
+    host_list_id options_ = 0;
+    size_t first_message_ = 0;  // what was said before the last open
+    size_t first_log_line_ = 0;
+};
+
+}  // namespace trelvex
