@@ -66,32 +66,36 @@ void WidgetHost::make_current()
     gfx().set_window_device(window_->device());
 }
 
+void WidgetHost::prepare(WidgetOptions &options)
+{
+    std::unique_ptr<Device> device = std::move(options.device);
+    if (!device) device = std::make_unique<RecorderDevice>(options.width, options.height);
+    window_ = std::make_unique<Window>(options.width, options.height, std::move(device));
+    pool_ = host_.create_pool("widget instance data");
+    options_ = options.options;
+    hwo_.flags = options.running ? 1u : 0u;
+    hwo_.window = window_->record();
+    hwo_.window_handle = window_->record();
+    hwo_.task = &task_;
+    hwo_.pool = &pool_->record;
+    hwo_.mode_record = &mode_;
+    hwo_.list = lists().create();
+    // Windows are white unless the application says otherwise.
+    window_->record()->class_color = colors().allocate(Rgb8{255, 255, 255});
+    std::memcpy(hwo_.frame_library, "WORK    ", 8);
+    std::memcpy(hwo_.frame_catalog, "FRAMES", 6);
+    hwo_.frame_catalog_length = 6;
+    std::memcpy(hwo_.frame_entry, "DIAGRAM", 7);
+    hwo_.frame_entry_length = 7;
+    std::memcpy(hwo_.frame_type, "FRAME   ", 8);
+    hwo_.impl = this;
+}
+
 std::unique_ptr<WidgetHost> WidgetHost::create(Host &host, const ClassRegistration &cls, WidgetOptions options,
                                                std::string &error)
 {
     std::unique_ptr<WidgetHost> w(new WidgetHost(host, cls));
-    std::unique_ptr<Device> device = std::move(options.device);
-    if (!device) device = std::make_unique<RecorderDevice>(options.width, options.height);
-    w->window_ = std::make_unique<Window>(options.width, options.height, std::move(device));
-    w->pool_ = host.create_pool("widget instance data");
-    w->options_ = options.options;
-    w->hwo_.flags = options.running ? 1u : 0u;
-    w->hwo_.window = w->window_->record();
-    w->hwo_.window_handle = w->window_->record();
-    w->hwo_.task = &w->task_;
-    w->hwo_.pool = &w->pool_->record;
-    w->hwo_.mode_record = &w->mode_;
-    w->hwo_.list = lists().create();
-    // Windows are white unless the application says otherwise.
-    w->window_->record()->class_color = colors().allocate(Rgb8{255, 255, 255});
-    std::memcpy(w->hwo_.frame_library, "WORK    ", 8);
-    std::memcpy(w->hwo_.frame_catalog, "FRAMES", 6);
-    w->hwo_.frame_catalog_length = 6;
-    std::memcpy(w->hwo_.frame_entry, "DIAGRAM", 7);
-    w->hwo_.frame_entry_length = 7;
-    std::memcpy(w->hwo_.frame_type, "FRAME   ", 8);
-    w->hwo_.impl = w.get();
-
+    w->prepare(options);
     auto create_fn = reinterpret_cast<host_cb_create_fn>(w->callback(HOST_CB_CREATE));
     if (!create_fn) {
         error = "the widget class registered no create callback";
@@ -102,8 +106,32 @@ std::unique_ptr<WidgetHost> WidgetHost::create(Host &host, const ClassRegistrati
     host_instance *instance = create_fn(&w->hwo_, w->window_->region(), &creation, nullptr);
     if (!instance) {
         error = "the widget refused to be created";
-        const auto &issued = unavailable_calls();
-        (void)issued;
+        w->destroyed_ = true;
+        return nullptr;
+    }
+    w->instance_ = instance;
+    w->finish_instance();
+    return w;
+}
+
+std::unique_ptr<WidgetHost> WidgetHost::duplicate(WidgetOptions options, std::string &error)
+{
+    if (!instance_ || destroyed_) {
+        error = "there is no widget to copy";
+        return nullptr;
+    }
+    std::unique_ptr<WidgetHost> w(new WidgetHost(host_, *cls_));
+    w->prepare(options);
+    auto duplicate_fn = reinterpret_cast<host_cb_duplicate_fn>(w->callback(HOST_CB_DUPLICATE));
+    if (!duplicate_fn) {
+        error = "the widget class registered no duplicate callback";
+        return nullptr;
+    }
+    w->make_current();
+    host_creation creation{options.options};
+    host_instance *instance = duplicate_fn(&w->hwo_, instance_, &creation, w->window_->region());
+    if (!instance) {
+        error = "the widget refused to be copied";
         w->destroyed_ = true;
         return nullptr;
     }

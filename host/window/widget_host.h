@@ -48,6 +48,10 @@ public:
     static std::unique_ptr<WidgetHost> create(Host &host, const ClassRegistration &cls, WidgetOptions options,
                                               std::string &error);
 
+    // A copy of this widget made through the class's duplicate callback, in a
+    // window of its own.
+    std::unique_ptr<WidgetHost> duplicate(WidgetOptions options, std::string &error);
+
     // Methods through the instance's method table (by number).
     int32_t send(int32_t method, host_args &args);
     // A window event with a pointer position (or none); repaints follow.
@@ -93,6 +97,7 @@ public:
 private:
     WidgetHost(Host &host, const ClassRegistration &cls);
     void *callback(int slot) const;
+    void prepare(WidgetOptions &options);
     void finish_instance();
 
     Host &host_;

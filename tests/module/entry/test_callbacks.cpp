@@ -1,5 +1,6 @@
 // The widget callbacks driven through the host's callback table (libtrelvex.so loaded with dlopen).
 #include "entry/widget.h"
+#include "model/model.h"
 #include "messages/message_center.h"
 #include "objects/objects.h"
 #include "support/widget_fixture.h"
@@ -285,6 +286,66 @@ TEST_F(CallbackTest, RepaintWithAnEmptyOrInvertedClipDrawsNothingAndDoesNotCrash
     const host_rect inverted{50, 50, 10, 10};
     EXPECT_EQ(repaint(w->hwo(), w->instance(), w->window().region(), &inverted), 0);
     EXPECT_EQ(repaint(w->hwo(), w->instance(), w->window().region(), nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class DuplicateTest : public testsupport::WidgetTest {};
+
+std::vector<std::string> item_names(host_list_id id)
+{
+    std::vector<std::string> names;
+    const host_list *list = duv::lists().get(id);
+    if (!list) return names;
+    for (const auto &item : list->items()) names.push_back(item.name);
+    return names;
+}
+
+TEST_F(DuplicateTest, ACopyHoldsTheDiagramAndTheOptionItemsAndIsIndependent)
+{
+    duv::WidgetHost *source = make_widget();
+    ASSERT_NE(source, nullptr);
+    set_up(source);
+    pfd_widget *original = record_of(source);
+    pfd_object *node = pfd_create_node(original, 2, 100, 80, 96, 64);
+    ASSERT_NE(node, nullptr);
+    pfd_list_append(original, node);
+    pfd_set_label(original, node, "PUMP", 4);
+    original->autosave = 7;
+    original->defaults->copytext = 1;
+
+    duv::WidgetOptions options;
+    std::string error;
+    std::unique_ptr<duv::WidgetHost> copy = source->duplicate(std::move(options), error);
+    ASSERT_NE(copy, nullptr) << error;
+    EXPECT_EQ(copy->instance()->flags & 4u, 4u);
+
+    // The option items, in the order the host reads them, after the diagram.
+    const std::vector<std::string> expected = {"OBJLIST",  "RTEDIT",   "RTSAVE",  "COPYTEXT", "COPYSUBS", "COPYJOIN",
+                                               "JOINFROM", "JOINTO",   "COPYHIER", "DISPTEXT", "DISPBRKS", "SCALEOPT",
+                                               "FACTOR",   "PSINC",    "AUTOSAVE", "SHADOW",  "ALENGTH",  "AWIDTH",
+                                               "PASSIVE",  "TRCKHOT",  "TRCKOBJ", "DEVICED",  "DEVICEN"};
+    EXPECT_EQ(item_names(copy->list()), expected);
+    double v = 0;
+    host_list *list = duv::lists().get(copy->list());
+    EXPECT_EQ(duv::ops::host_list_get_num(list, "AUTOSAVE", 8, &v), HOST_OK);
+    EXPECT_EQ(v, 7);
+    EXPECT_EQ(duv::ops::host_list_get_num(list, "COPYTEXT", 8, &v), HOST_OK);
+    EXPECT_EQ(v, 1);
+
+    // The copy reads the diagram from its own storage and owns its objects.
+    host_args set_up_copy, display;
+    copy->send(12, set_up_copy);
+    copy->send(154, display);
+    pfd_widget *copied = record_of(copy.get());
+    ASSERT_NE(copied->first_object, nullptr);
+    EXPECT_NE(copied->first_object, node);
+    pfd_set_label(original, node, "VALVE", 5);
+    EXPECT_EQ(std::string(copied->first_object->label, 4), "PUMP");
+    copy.reset();
+    EXPECT_EQ(std::string(node->label, 5), "VALVE");
 }
 
 }  // namespace
