@@ -177,11 +177,15 @@ int32_t setup_fonts(pfd_widget *widget)
     host_font_desc host_desc = {};
     host_font_default_desc(&host_desc);
     pfd_font_desc desc = {};
+    /* The name goes into the font-name table under the null font, where
+     * every object with the current font finds it. */
+    char name[sizeof host_desc.name + 1];
     const int32_t name_length = pfd_text_length(host_desc.name, sizeof host_desc.name);
-    char *name = static_cast<char *>(host_mem_pool_alloc(d->font_name_pool, static_cast<size_t>(name_length) + 1));
-    if (!name) return k_no_memory;
     std::memcpy(name, host_desc.name, static_cast<size_t>(name_length));
-    desc.name = name;
+    name[name_length] = '\0';
+    pfd_object holder = {};
+    if (pfd_font_name(d, &holder, name) != 0) return k_no_memory;
+    desc.name = holder.font_desc.name;
     std::memcpy(desc.option, host_desc.option, sizeof desc.option);
     desc.family = host_desc.family;
     std::memcpy(desc.file, host_desc.file, sizeof desc.file);

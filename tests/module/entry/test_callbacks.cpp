@@ -3,6 +3,7 @@
 #include "model/model.h"
 #include "messages/message_center.h"
 #include "objects/objects.h"
+#include "support/model_invariants.h"
 #include "support/widget_fixture.h"
 
 #include <string>
@@ -346,6 +347,29 @@ TEST_F(DuplicateTest, ACopyHoldsTheDiagramAndTheOptionItemsAndIsIndependent)
     EXPECT_EQ(std::string(copied->first_object->label, 4), "PUMP");
     copy.reset();
     EXPECT_EQ(std::string(node->label, 5), "VALVE");
+}
+
+}  // namespace
+
+namespace {
+
+class SetUpTest : public testsupport::WidgetTest {};
+
+// Objects made with the widget's current font after set-up hold a name from
+// the font-name table and the references the checker counts.
+TEST_F(SetUpTest, ObjectsMadeAfterSetUpKeepTheModelConsistent)
+{
+    duv::WidgetHost *w = make_widget();
+    ASSERT_NE(w, nullptr);
+    set_up(w);
+    pfd_widget *widget = record_of(w);
+    EXPECT_EQ(testsupport::check_model_invariants(widget), "");
+    pfd_object *node = pfd_create_node(widget, 3, 120, 90, 64, 64);
+    ASSERT_NE(node, nullptr);
+    pfd_list_append(widget, node);
+    ASSERT_NE(node->font_desc.name, nullptr);
+    EXPECT_EQ(node->font_desc.name, widget->defaults->font_desc.name);
+    EXPECT_EQ(testsupport::check_model_invariants(widget), "");
 }
 
 }  // namespace
