@@ -15,27 +15,7 @@ namespace {
 
 int32_t name_length(const char *name) { return static_cast<int32_t>(std::strlen(name)); }
 
-bool color_in_table(const pfd_widget *widget, host_color color)
-{
-    for (const pfd_color_entry *e = widget->color_table; e && e->color <= color; e = e->next)
-        if (e->color == color) return true;
-    return false;
-}
 
-bool font_in_table(const pfd_widget *widget, const host_font *font)
-{
-    for (const pfd_font_entry *e = widget->font_table; e; e = e->next)
-        if (e->font == font) return true;
-    return false;
-}
-
-void copy_padded(char *out, int32_t capacity, const char *text)
-{
-    std::memset(out, ' ', static_cast<size_t>(capacity));
-    if (!text) return;
-    const size_t n = std::strlen(text);
-    std::memcpy(out, text, n < static_cast<size_t>(capacity) ? n : static_cast<size_t>(capacity));
-}
 
 } // namespace
 
@@ -229,7 +209,7 @@ host_color pfd_color_scaled(host_color color, double factor)
 
 bool pfd_hold_color(pfd_widget *widget, host_color color)
 {
-    const bool existed = color_in_table(widget, color);
+    const bool existed = pfd_color_in_table(widget, color);
     if (!pfd_color_ref(widget, color)) {
         if (color != HOST_NO_COLOR) host_color_release(color);
         return false;
@@ -251,25 +231,14 @@ void pfd_assign_color(pfd_widget *widget, host_color *field, pfd_color_entry **r
 void pfd_to_host_font_desc(const pfd_widget *widget, const pfd_font_desc *desc, host_font_desc *out)
 {
     if (!desc->name && widget->current_font_desc.name) desc = &widget->current_font_desc;
-    std::memset(out, 0, sizeof *out);
-    copy_padded(out->name, sizeof out->name, desc->name);
-    std::memcpy(out->option, desc->option, sizeof out->option);
-    out->family = desc->family;
-    std::memcpy(out->file, desc->file, sizeof out->file);
-    out->charset = desc->charset;
-    out->points = desc->points;
-    out->style = desc->style;
-    out->weight = desc->weight;
-    out->width = desc->width;
-    std::memcpy(out->priority, desc->priority, sizeof out->priority);
-    out->port = desc->port;
+    pfd_font_desc_to_host(desc, out);
 }
 
 host_font *pfd_adopt_font(pfd_widget *widget, const host_font_desc *desc)
 {
     host_font *font = host_font_realise(desc, widget->draw_device);
     if (!font) return nullptr;
-    const bool existed = font_in_table(widget, font);
+    const bool existed = pfd_font_in_table(widget, font);
     pfd_font_entry *held = pfd_font_ref(widget, font);
     if (!held) {
         host_font_release(widget->draw_device, font);

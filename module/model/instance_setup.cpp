@@ -90,12 +90,6 @@ int32_t build_menu_texts(pfd_defaults *d)
     return 0;
 }
 
-bool table_has(const pfd_widget *widget, host_color color)
-{
-    for (const pfd_color_entry *e = widget->color_table; e && e->color <= color; e = e->next)
-        if (e->color == color) return true;
-    return false;
-}
 
 /* Hold a colour the widget allocated itself. The colour table gives each
  * entry one host reference back when it empties, so a second allocation of
@@ -103,7 +97,7 @@ bool table_has(const pfd_widget *widget, host_color color)
 host_color hold_allocated(pfd_widget *widget, host_color color)
 {
     if (color == HOST_NO_COLOR) return color;
-    if (table_has(widget, color)) host_color_release(color);
+    if (pfd_color_in_table(widget, color)) host_color_release(color);
     pfd_color_ref(widget, color);
     return color;
 }
@@ -176,7 +170,8 @@ int32_t setup_fonts(pfd_widget *widget)
 
     host_font_desc host_desc = {};
     host_font_default_desc(&host_desc);
-    pfd_font_desc desc = {};
+    pfd_font_desc desc;
+    pfd_font_desc_from_host(&host_desc, &desc);
     /* The name goes into the font-name table under the null font, where
      * every object with the current font finds it. */
     char name[sizeof host_desc.name + 1];
@@ -186,16 +181,7 @@ int32_t setup_fonts(pfd_widget *widget)
     pfd_object holder = {};
     if (pfd_font_name(d, &holder, name) != 0) return k_no_memory;
     desc.name = holder.font_desc.name;
-    std::memcpy(desc.option, host_desc.option, sizeof desc.option);
-    desc.family = host_desc.family;
-    std::memcpy(desc.file, host_desc.file, sizeof desc.file);
-    desc.charset = host_desc.charset;
-    desc.points = host_desc.points;
-    desc.style = host_desc.style;
-    desc.weight = host_desc.weight;
-    desc.width = host_desc.width;
-    std::memcpy(desc.priority, host_desc.priority, sizeof desc.priority);
-    desc.port = host_desc.port;
+
     d->font_desc = desc;
     d->title_font_desc = desc;
     widget->current_font_desc = desc;

@@ -107,6 +107,15 @@ pfd_font_entry *pfd_font_ref(pfd_widget *widget, host_font *font);
 void pfd_font_unref(pfd_widget *widget, host_font *font);
 void pfd_font_table_free(pfd_widget *widget);
 int32_t pfd_font_name(pfd_defaults *defaults, pfd_object *object, const char *name);
+/* 1 when the table holds an entry for the colour (or font). */
+int32_t pfd_color_in_table(const pfd_widget *widget, host_color color);
+int32_t pfd_font_in_table(const pfd_widget *widget, const host_font *font);
+
+/* A font description as the host takes it (name blank padded) and back (the
+ * name left null: it comes from the font-name table). */
+void pfd_font_desc_to_host(const pfd_font_desc *desc, host_font_desc *out);
+void pfd_font_desc_from_host(const host_font_desc *in, pfd_font_desc *out);
+
 /* Write both tables to the host's message log. */
 void pfd_dump_tables(pfd_widget *widget);
 

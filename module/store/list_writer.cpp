@@ -84,7 +84,7 @@ void write_font(const item_writer &w, const pfd_object *object)
 {
     if (!pfd_store_own_font(object)) return;
     host_font_desc desc;
-    pfd_store_font_to_host(&object->font_desc, &desc);
+    pfd_font_desc_to_host(&object->font_desc, &desc);
     const host_list_id list = host_font_to_list(&desc);
     if (list <= 0) {
         pfd_write_failed(w.record, list < 0 ? list : HOST_E_NOMEM);

@@ -118,27 +118,7 @@ bool copy_user_data(pfd_node_geom *geom, host_list_id source_id)
 
 /* ---- Font ------------------------------------------------------------------------ */
 
-bool font_in_table(const pfd_widget *widget, const host_font *font)
-{
-    for (const pfd_font_entry *entry = widget->font_table; entry; entry = entry->next)
-        if (entry->font == font) return true;
-    return false;
-}
 
-void desc_from_host(const host_font_desc *in, pfd_font_desc *out)
-{
-    memset(out, 0, sizeof *out);
-    memcpy(out->option, in->option, sizeof out->option);
-    out->family = in->family;
-    memcpy(out->file, in->file, sizeof out->file);
-    out->charset = in->charset;
-    out->points = in->points;
-    out->style = in->style;
-    out->weight = in->weight;
-    out->width = in->width;
-    memcpy(out->priority, in->priority, sizeof out->priority);
-    out->port = in->port;
-}
 
 bool take_default_font(pfd_widget *widget, pfd_object *object)
 {
@@ -159,7 +139,7 @@ bool take_font(pfd_widget *widget, pfd_object *object, const pfd_read_values *v)
     host_font *font = v->font_given ? host_font_realise(&v->font_desc, widget->draw_device) : nullptr;
     if (!font) return take_default_font(widget, object);
     /* The host counts each realisation; the table holds one per entry. */
-    const bool known = font_in_table(widget, font);
+    const bool known = pfd_font_in_table(widget, font);
     if (known) host_font_release(widget->draw_device, font);
     object->font_ref = pfd_font_ref(widget, font);
     if (!object->font_ref) {
@@ -167,7 +147,7 @@ bool take_font(pfd_widget *widget, pfd_object *object, const pfd_read_values *v)
         return false;
     }
     object->font = font;
-    desc_from_host(&v->font_desc, &object->font_desc);
+    pfd_font_desc_from_host(&v->font_desc, &object->font_desc);
     char name[sizeof v->font_desc.name + 1];
     const int32_t length = pfd_text_length(v->font_desc.name, sizeof v->font_desc.name);
     memcpy(name, v->font_desc.name, static_cast<size_t>(length));
@@ -186,7 +166,7 @@ struct color_field {
  * object counts once in the host however many objects share its entry. */
 bool hold_color(pfd_widget *widget, color_field field, host_color color, bool allocated)
 {
-    if (allocated && pfd_store_color_in_table(widget, color)) {
+    if (allocated && pfd_color_in_table(widget, color)) {
         host_color_release(color);
         allocated = false;
     }

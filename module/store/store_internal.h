@@ -137,12 +137,10 @@ void pfd_store_embedded_hidden(pfd_object *first, int32_t hidden);
 /* The 8-character name of a colour (blanks for none). */
 void pfd_store_color_name(host_color color, char name[PFD_COLOR_NAME]);
 /* 1 when the widget's colour table holds the colour. */
-bool pfd_store_color_in_table(const pfd_widget *widget, host_color color);
 
 /* The object has a font of its own (not "the widget's current font"). */
 inline bool pfd_store_own_font(const pfd_object *object) { return object->font != nullptr; }
 /* Between the object's font description and the host's. */
-void pfd_store_font_to_host(const pfd_font_desc *desc, host_font_desc *out);
 
 /* ---- 5. Numbering and the view on screen while saving ----------------------------------- */
 

@@ -178,25 +178,4 @@ void pfd_store_color_name(host_color color, char name[PFD_COLOR_NAME])
     if (host_color_name(color, name) != 0) memset(name, ' ', PFD_COLOR_NAME);
 }
 
-bool pfd_store_color_in_table(const pfd_widget *widget, host_color color)
-{
-    for (const pfd_color_entry *entry = widget->color_table; entry && entry->color <= color; entry = entry->next)
-        if (entry->color == color) return true;
-    return false;
-}
 
-void pfd_store_font_to_host(const pfd_font_desc *desc, host_font_desc *out)
-{
-    memset(out, 0, sizeof *out);
-    pfd_store_fill(out->name, sizeof out->name, desc->name, desc->name ? static_cast<int32_t>(strlen(desc->name)) : 0);
-    memcpy(out->option, desc->option, sizeof out->option);
-    out->family = desc->family;
-    memcpy(out->file, desc->file, sizeof out->file);
-    out->charset = desc->charset;
-    out->points = desc->points;
-    out->style = desc->style;
-    out->weight = desc->weight;
-    out->width = desc->width;
-    memcpy(out->priority, desc->priority, sizeof out->priority);
-    out->port = desc->port;
-}

@@ -470,14 +470,14 @@ bool assign_libraries(simdjson::dom::object script, const fs::path &folder, std:
     return true;
 }
 
-struct WidgetSpec {
+struct WidgetSettings {
     int width = 640;
     int height = 480;
     bool running = false;
     host_list_id options = 0;
 };
 
-bool read_widget_spec(simdjson::dom::object script, WidgetSpec &spec, std::string &error)
+bool read_widget_settings(simdjson::dom::object script, WidgetSettings &settings, std::string &error)
 {
     simdjson::dom::element e;
     if (script["widget"].get(e) != simdjson::SUCCESS) return true;
@@ -487,17 +487,17 @@ bool read_widget_spec(simdjson::dom::object script, WidgetSpec &spec, std::strin
         return false;
     }
     int64_t v = 0;
-    if (widget["width"].get(v) == simdjson::SUCCESS) spec.width = static_cast<int>(v);
-    if (widget["height"].get(v) == simdjson::SUCCESS) spec.height = static_cast<int>(v);
-    if (spec.width < 1 || spec.height < 1 || spec.width > 32767 || spec.height > 32767) {
+    if (widget["width"].get(v) == simdjson::SUCCESS) settings.width = static_cast<int>(v);
+    if (widget["height"].get(v) == simdjson::SUCCESS) settings.height = static_cast<int>(v);
+    if (settings.width < 1 || settings.height < 1 || settings.width > 32767 || settings.height > 32767) {
         error = "the widget's width and height must be 1 to 32767 pixels";
         return false;
     }
     bool running = false;
-    if (widget["running"].get(running) == simdjson::SUCCESS) spec.running = running;
+    if (widget["running"].get(running) == simdjson::SUCCESS) settings.running = running;
     simdjson::dom::element options;
     if (widget["options"].get(options) == simdjson::SUCCESS) {
-        if (duv::list_from_json(simdjson::minify(options), spec.options, error) != HOST_OK) {
+        if (duv::list_from_json(simdjson::minify(options), settings.options, error) != HOST_OK) {
             error = "widget options: " + error;
             return false;
         }
@@ -534,12 +534,12 @@ int run_script(const RunOptions &options, std::ostream &out, std::ostream &err)
         err << "trelvex run: " << error << "\n";
         return 2;
     }
-    WidgetSpec spec;
-    if (!assign_libraries(script, folder, error) || !read_widget_spec(script, spec, error)) {
+    WidgetSettings settings;
+    if (!assign_libraries(script, folder, error) || !read_widget_settings(script, settings, error)) {
         err << "trelvex run: " << options.script << ": " << error << "\n";
         return 2;
     }
-    duv::WidgetHost *widget = session.open_widget(spec.options, spec.width, spec.height, spec.running, error);
+    duv::WidgetHost *widget = session.open_widget(settings.options, settings.width, settings.height, settings.running, error);
     if (!widget) {
         err << "trelvex run: " << error << "\n";
         return 2;
