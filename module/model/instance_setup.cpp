@@ -93,13 +93,15 @@ int32_t build_menu_texts(pfd_defaults *d)
 
 /* Hold a colour the widget allocated itself. The colour table gives each
  * entry one host reference back when it empties, so a second allocation of
- * a colour already in the table returns its extra reference at once. */
+ * a colour already in the table returns its extra reference at once; a
+ * colour the table cannot take is given back and not held. */
 host_color hold_allocated(pfd_widget *widget, host_color color)
 {
     if (color == HOST_NO_COLOR) return color;
-    if (pfd_color_in_table(widget, color)) host_color_release(color);
-    pfd_color_ref(widget, color);
-    return color;
+    const bool known = pfd_color_in_table(widget, color);
+    const pfd_color_entry *entry = pfd_color_ref(widget, color);
+    if (known || !entry) host_color_release(color);
+    return entry ? color : HOST_NO_COLOR;
 }
 
 /* The widget's own reference to a colour the host owns (the window's

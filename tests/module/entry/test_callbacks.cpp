@@ -373,3 +373,35 @@ TEST_F(SetUpTest, ObjectsMadeAfterSetUpKeepTheModelConsistent)
 }
 
 }  // namespace
+
+namespace {
+
+class SetUpFaultTest : public testsupport::WidgetTest {};
+
+// Every allocation of the set-up refused in turn: set-up reports 3 (no
+// memory) or completes without what it could not get; either way the model
+// stays consistent and the widget ends cleanly, giving back all it took.
+TEST_F(SetUpFaultTest, EachRefusedAllocationOfTheSetUpFailsCleanly)
+{
+    const testsupport::HostHoldings before = holdings();
+    int refused = 0;
+    for (long n = 1; n < 400; ++n) {
+        duv::WidgetHost *w = make_widget();
+        ASSERT_NE(w, nullptr);
+        const long start = host->allocations();
+        host->refuse_nth_allocation(n);
+        const int32_t rc = set_up(w);
+        host->allow_all_allocations();
+        const bool reached = host->allocations() - start >= n;
+        EXPECT_TRUE(rc == 3 || rc == HOST_RC_NOT_HANDLED) << "allocation " << n << ": " << rc;
+        if (rc == 3) ++refused;
+        else EXPECT_EQ(testsupport::check_model_invariants(record_of(w)), "") << "allocation " << n;
+        EXPECT_EQ(w->destroy(), 0);
+        widgets.clear();
+        EXPECT_EQ(holdings(), before) << "allocation " << n << " refused";
+        if (!reached) break;  // the set-up made fewer than n allocations: all were tried
+    }
+    EXPECT_GE(refused, 5) << "the set-up allocates its pools, text pool, name set, menu texts and font names";
+}
+
+}  // namespace
