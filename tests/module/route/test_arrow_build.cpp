@@ -66,6 +66,27 @@ TEST_P(ResolveWithXdrag, CatchesEndsOnNodeBorders)
 INSTANTIATE_TEST_SUITE_P(Cases, ResolveWithXdrag, ::testing::ValuesIn(kResolveCases),
                          [](const ::testing::TestParamInfo<ResolveCase> &tp) { return std::string(tp.param.name); });
 
+TEST_F(BuildTest, WithoutXdragAnEndTakesTheObjectUnderThePoint)
+{
+    defaults->xdrag = 0;
+    struct Case {
+        host_point at;
+        pfd_object *expected;
+    };
+    const Case cases[] = {{{100, 100}, a}, {{310, 190}, b}, {{200, 150}, nullptr}};
+    for (const Case &c : cases) {
+        host_point point = c.at;
+        pfd_end end{nullptr, 'X', -1};
+        EXPECT_EQ(pfd_resolve_drawn_end(widget, &point, &end), c.expected ? 0 : 1) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(end.object, c.expected) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(point, c.at) << "the point stays where it was";
+        if (c.expected) {
+            EXPECT_EQ(end.side, ' ');
+            EXPECT_DOUBLE_EQ(end.position, 0.5);
+        }
+    }
+}
+
 TEST_F(BuildTest, WithoutXdragEndsGoToTheMiddleOfTheSidesTheirLineCrosses)
 {
     defaults->xdrag = 0;
