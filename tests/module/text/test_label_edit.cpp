@@ -261,8 +261,7 @@ TEST_F(LabelEditTest, ADoubleClickOnTheTextStartsEditingAtTheCharacterHit)
     ASSERT_EQ(node->last_line->x, 290);
     ASSERT_EQ(node->last_line->y, 209);
     w->make_current();
-    if (!pfd_hit_test(widget, PFD_HIT_ANY, widget->first_object, host_point{300, 205}, nullptr))
-        GTEST_SKIP() << "the hit test does not find nodes yet";
+    ASSERT_EQ(pfd_hit_test(widget, PFD_HIT_ANY, widget->first_object, host_point{300, 205}, nullptr), node);
     duv::ScriptedEvent click;
     click.code = 1029;
     click.at = host_point{300, 205};
