@@ -7,6 +7,8 @@
 #include "core/op_tables.h"
 #include "core/world.h"
 
+#include "bench_host.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -14,7 +16,6 @@
 #include <string>
 #include <vector>
 
-extern host_services *pfd_host;
 
 namespace {
 
@@ -72,20 +73,7 @@ struct Diagram {
     }
 };
 
-// One host for the whole run; diagrams are built once per size.
-Diagram &diagram(int count)
-{
-    static std::unique_ptr<duv::Host> host = [] {
-        duv::reset_world();
-        auto h = std::make_unique<duv::Host>();
-        pfd_host = h->services();
-        return h;
-    }();
-    static std::map<int, std::unique_ptr<Diagram>> built;
-    std::unique_ptr<Diagram> &d = built[count];
-    if (!d) d = std::make_unique<Diagram>(count);
-    return *d;
-}
+Diagram &diagram(int count) { return built_diagram<Diagram>(count); }
 
 enum Where { kStart, kMiddle, kEnd, kAbsent };
 

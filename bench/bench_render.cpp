@@ -10,6 +10,8 @@
 #include "gfx/gfx_context.h"
 #include "gfx/gfx_ops.h"
 
+#include "bench_host.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,7 +21,6 @@
 #include <string>
 #include <unistd.h>
 
-extern host_services *pfd_host;
 
 namespace {
 
@@ -128,25 +129,7 @@ struct Diagram {
     }
 };
 
-duv::Host &host()
-{
-    static std::unique_ptr<duv::Host> h = [] {
-        duv::reset_world();
-        auto made = std::make_unique<duv::Host>();
-        pfd_host = made->services();
-        return made;
-    }();
-    return *h;
-}
-
-Diagram &diagram(int objects)
-{
-    host();
-    static std::map<int, std::unique_ptr<Diagram>> made;
-    auto &d = made[objects];
-    if (!d) d = std::make_unique<Diagram>(objects);
-    return *d;
-}
+Diagram &diagram(int objects) { return built_diagram<Diagram>(objects); }
 
 std::string scratch(const char *name)
 {

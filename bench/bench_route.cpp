@@ -8,13 +8,14 @@
 #include "core/host.h"
 #include "core/world.h"
 
+#include "bench_host.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
 #include <vector>
 
-extern host_services *pfd_host;
 
 namespace {
 
@@ -130,20 +131,7 @@ struct Diagram {
     int columns = 1;
 };
 
-// One host for the whole run; diagrams are built once per size.
-Diagram &diagram(int count)
-{
-    static std::unique_ptr<duv::Host> host = [] {
-        duv::reset_world();
-        auto h = std::make_unique<duv::Host>();
-        pfd_host = h->services();
-        return h;
-    }();
-    static std::map<int, std::unique_ptr<Diagram>> built;
-    std::unique_ptr<Diagram> &d = built[count];
-    if (!d) d = std::make_unique<Diagram>(count);
-    return *d;
-}
+Diagram &diagram(int count) { return built_diagram<Diagram>(count); }
 
 // Route every arrow of the diagram once; the straight arrows are rebuilt untimed.
 void BM_RouteAllArrows(benchmark::State &state)

@@ -8,6 +8,8 @@
 #include "core/host.h"
 #include "core/world.h"
 
+#include "bench_host.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,7 +17,6 @@
 #include <memory>
 #include <string>
 
-extern host_services *pfd_host;
 
 namespace {
 
@@ -108,25 +109,7 @@ struct Diagram {
     }
 };
 
-std::unique_ptr<duv::Host> &host()
-{
-    static std::unique_ptr<duv::Host> h = [] {
-        duv::reset_world();
-        auto made = std::make_unique<duv::Host>();
-        pfd_host = made->services();
-        return made;
-    }();
-    return h;
-}
-
-Diagram &diagram(int count)
-{
-    host();
-    static std::map<int, std::unique_ptr<Diagram>> built;
-    std::unique_ptr<Diagram> &d = built[count];
-    if (!d) d = std::make_unique<Diagram>(count);
-    return *d;
-}
+Diagram &diagram(int count) { return built_diagram<Diagram>(count); }
 
 enum Form { kList, kTable };
 

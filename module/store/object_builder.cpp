@@ -3,6 +3,7 @@
  * and styles, with every colour and font reference taken. Both readers build
  * their objects here. */
 #include "store/store_internal.h"
+#include "text/text_lines.h"
 
 #include "text/fixed_text.h"
 #include "text/label_layout.h"
@@ -351,12 +352,7 @@ bool pfd_build_line_in_place(pfd_widget *widget, pfd_object *object, int32_t len
     if (length > 0) pfd_text_append(widget, object, top, length);
     line->end = line->start + length;
     line->length = length;
-    line->prev = object->last_line;
-    if (object->last_line)
-        object->last_line->next = line;
-    else
-        object->first_line = line;
-    object->last_line = line;
+    pfd_lines_link_last(object, line);
     ++object->line_count;
     return true;
 }

@@ -57,6 +57,17 @@ int32_t pfd_line_index(const pfd_object *object, const pfd_text_line *line)
     return -1;
 }
 
+void pfd_lines_link_last(pfd_object *object, pfd_text_line *line)
+{
+    line->next = nullptr;
+    line->prev = object->last_line;
+    if (object->last_line)
+        object->last_line->next = line;
+    else
+        object->first_line = line;
+    object->last_line = line;
+}
+
 void pfd_lines_shift(pfd_text_line *from, int32_t delta)
 {
     for (pfd_text_line *line = from; line; line = line->next) {
@@ -148,13 +159,7 @@ int32_t pfd_lines_rebuild(pfd_widget *widget, pfd_object *object)
     while (extra) {
         pfd_text_line *line = extra;
         extra = extra->next;
-        line->next = nullptr;
-        line->prev = object->last_line;
-        if (object->last_line)
-            object->last_line->next = line;
-        else
-            object->first_line = line;
-        object->last_line = line;
+        pfd_lines_link_last(object, line);
     }
 
     int32_t start = 0;

@@ -34,6 +34,10 @@ pfd_text_line *pfd_line_at_offset(const pfd_object *object, int32_t offset, int3
 /* 0-based index of a line of the object, or -1 when it is not one of them. */
 int32_t pfd_line_index(const pfd_object *object, const pfd_text_line *line);
 
+/* Link a line record at the end of the object's lines (the count is the
+ * caller's). */
+void pfd_lines_link_last(pfd_object *object, pfd_text_line *line);
+
 /* Move every line from `from` on by `delta` bytes. */
 void pfd_lines_shift(pfd_text_line *from, int32_t delta);
 

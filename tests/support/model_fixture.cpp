@@ -1,6 +1,8 @@
 // model_fixture.cpp: the bare widget of the model tests and its diagram builders.
 #include "support/model_fixture.h"
 
+#include "text/text_lines.h"
+
 #include "core/host.h"
 #include "core/op_tables.h"
 #include "support/model_invariants.h"
@@ -398,12 +400,7 @@ bool ModelTest::set_text(pfd_object *object, std::initializer_list<std::string_v
         line->start = start;
         line->end = start + static_cast<int32_t>(text.size());
         line->length = static_cast<int32_t>(text.size()) + (last ? 0 : 1);
-        line->prev = object->last_line;
-        if (object->last_line)
-            object->last_line->next = line;
-        else
-            object->first_line = line;
-        object->last_line = line;
+        pfd_lines_link_last(object, line);
         ++object->line_count;
         start = line->end + 1;
     }
