@@ -11,6 +11,12 @@ namespace duv {
 // Replaces `out` by the UTF-8 form of Latin-1 bytes (each byte is the code
 // point of the same number, so every byte string has exactly one form).
 void latin1_to_utf8(std::string_view latin1, std::string &out);
+inline std::string utf8_of_latin1(std::string_view latin1)
+{
+    std::string out;
+    latin1_to_utf8(latin1, out);
+    return out;
+}
 
 // Replaces `out` by the Latin-1 bytes of a UTF-8 text. False when the text
 // holds a character above U+00FF (`bad` receives it) or is not valid UTF-8

@@ -51,7 +51,12 @@ std::string format_message(std::string_view pattern, std::span<const host_arg> a
             continue;
         }
         size_t index = static_cast<size_t>(next - '1');
-        if (index < args.size()) out += argument_text(args[index]);
+        const std::string text = index < args.size() ? argument_text(args[index]) : std::string();
+        // An argument that gives nothing takes its blank with it, so "the
+        // diagram %1 cannot" never reads "the diagram  cannot".
+        if (text.empty() && !out.empty() && out.back() == ' ' && i + 1 < pattern.size() && pattern[i + 1] == ' ')
+            out.pop_back();
+        out += text;
     }
     return out;
 }

@@ -18,7 +18,8 @@ namespace duv {
 std::string argument_text(const host_arg &arg);
 
 // Replace %1 .. %9 in `pattern` by the arguments in order (a missing argument
-// gives nothing) and "%%" by "%". A "%" before anything else stays as it is.
+// gives nothing; an argument that gives nothing between two blanks takes one
+// of them with it) and "%%" by "%". A "%" before anything else stays as it is.
 // May throw std::bad_alloc.
 std::string format_message(std::string_view pattern, std::span<const host_arg> args);
 

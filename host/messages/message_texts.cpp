@@ -95,7 +95,7 @@ constexpr std::array k_texts = std::to_array<MessageText>({
     {555, 300, "This node's embedded object is missing; it has no attributes to show."},
     {555, 301, "Main diagram"},
     {555, 302, "The view was saved as %1."},
-    {555, 304, "%1 cannot be read or holds no diagram objects."},
+    {555, 304, "The diagram %1 cannot be read or holds no objects."},
     {555, 305, "Not enough memory while reading %1; only part of it was read."},
     {555, 306, "Data set %1 lacks a column: it needs _TYPE_ _ID_ _X1_ _Y1_ _X2_ _Y2_."},
     {555, 307, "The dialog %3 could not be shown (%1 %2 %4)."},

@@ -56,12 +56,16 @@ void store_view(pfd_widget *w, int32_t code)
     std::memcpy(w->out_name, d->name, static_cast<size_t>(n < PFD_NAME_LEN ? n : PFD_NAME_LEN));
     w->otype = code == k_code_catalog ? 3 : 1;
     w->drill_stack = nullptr;
-    pfd_save(w, d->subs);
-    host_arg name = {};
-    name.type = HOST_T_CHAR;
-    name.text = w->out_name;
-    name.length = pfd_text_length(w->out_name, PFD_NAME_LEN);
-    host_msg_issue_args(w->hwo, 555, 302, &name, 1);
+    /* "Stored" is said only of a store that worked: the host has already
+     * reported a failed write, and a success message after it would tell the
+     * user the diagram is safe when it is not. */
+    if (pfd_save(w, d->subs) == 0) {
+        host_arg name = {};
+        name.type = HOST_T_CHAR;
+        name.text = w->out_name;
+        name.length = pfd_text_length(w->out_name, PFD_NAME_LEN);
+        host_msg_issue_args(w->hwo, 555, 302, &name, 1);
+    }
     std::memcpy(w->out_name, out, PFD_NAME_LEN);
     w->otype = otype;
     w->drill_stack = stack;

@@ -238,6 +238,8 @@ const FormatCase k_format_cases[] = {
     {"infinity counts as missing", "%1", {num_arg(std::numeric_limits<double>::infinity())}, "."},
     {"missing argument is empty", "a%2b", {char_arg("x")}, "ab"},
     {"no arguments at all", "a%1b", {}, "ab"},
+    {"empty argument between blanks leaves one", "the diagram %1 is empty", {char_arg("")}, "the diagram is empty"},
+    {"empty argument before a stop keeps the blank", "named %1.", {char_arg("")}, "named ."},
     {"percent escape", "100%% of %1", {num_arg(5)}, "100% of 5"},
     {"escape before a digit", "%%1", {char_arg("x")}, "%1"},
     {"lone percent at the end", "50%", {}, "50%"},

@@ -16,7 +16,17 @@ struct RenderOptions {
     std::string output;    // *.png, *.svg or *.pdf
     int width = 0;         // 0: the diagram's extent plus a margin
     int height = 0;
-    std::string view;      // label of the node whose sub-diagram is drawn; refused until the widget can drill down
+    std::string view;      // the node whose sub-diagram is drawn: LABEL, or LABEL/LABEL/... from the top down
+};
+
+struct InfoOptions {
+    std::string diagram;
+    bool json = false;
+};
+
+struct ConvertOptions {
+    std::string diagram;   // what to read
+    std::string output;    // *.json or *.slist (list form), *.sqlite[#MEMBER] (table form)
 };
 
 struct RunOptions {
@@ -27,6 +37,8 @@ struct RunOptions {
 int run_about(const AboutOptions &options, std::ostream &out, std::ostream &err);
 int run_render(const RenderOptions &options, std::ostream &out, std::ostream &err);
 int run_script(const RunOptions &options, std::ostream &out, std::ostream &err);
+int run_info(const InfoOptions &options, std::ostream &out, std::ostream &err);
+int run_convert(const ConvertOptions &options, std::ostream &out, std::ostream &err);
 
 }  // namespace trelvex
 
@@ -39,5 +51,11 @@ namespace trelvex {
 // Draw a widget's window as it stands into a PNG file (written beside the
 // target first, then renamed). 0, or non-zero with `error` saying why.
 int32_t render_widget(duv::WidgetHost &widget, const std::string &path, std::string &error);
+
+// Show the sub-diagram of the node labelled by `path` instead of the view on
+// screen: "A" for a node of the top level, "A/B" for node B inside A's
+// sub-diagram, and so on down. False, and nothing more entered, with `error`
+// saying which label has no node there or no sub-diagram.
+bool show_view(duv::WidgetHost &widget, const std::string &path, std::string &error);
 
 }  // namespace trelvex

@@ -5,6 +5,11 @@
 
 #include <iostream>
 
+namespace {
+constexpr const char *kDiagramHelp =
+    "The diagram: *.json (list form), *.slist (catalog entry) or *.sqlite[#MEMBER] (table form)";
+}
+
 int main(int argc, char **argv)
 {
     CLI::App app{"trelvex: process flow diagrams from the command line"};
@@ -18,16 +23,35 @@ int main(int argc, char **argv)
 
     trelvex::RenderOptions render;
     CLI::App *render_cmd = app.add_subcommand("render", "Draw a diagram into a PNG, SVG or PDF file");
-    render_cmd->add_option("DIAGRAM", render.diagram, "The diagram: *.json (list form), *.slist (catalog entry) or *.sqlite[#MEMBER] (table form)")
+    render_cmd->add_option("DIAGRAM", render.diagram, kDiagramHelp)
         ->required();
     render_cmd->add_option("-o,--output", render.output, "The picture to write: OUT.png, OUT.svg or OUT.pdf")->required();
     render_cmd->add_option("--width", render.width, "Width in pixels (default: the diagram's extent plus a margin)");
     render_cmd->add_option("--height", render.height, "Height in pixels (default: the diagram's extent plus a margin)");
-    render_cmd->add_option("--view", render.view, "Draw the sub-diagram of the node with this label (refused until drilling down is available)");
+    render_cmd->add_option("--view", render.view,
+                           "Draw the sub-diagram of the node with this label instead of the whole diagram; a node "
+                           "inside a sub-diagram is named by the path from the top, labels joined by '/' (A/B)");
 
     trelvex::RunOptions run;
     CLI::App *run_cmd = app.add_subcommand("run", "Drive a widget through the steps of a JSON script, one JSON line per step");
     run_cmd->add_option("SCRIPT", run.script, "The script: a JSON object with libraries, widget and steps")->required();
+
+    trelvex::InfoOptions info;
+    CLI::App *info_cmd = app.add_subcommand(
+        "info", "Describe a diagram: objects by type, views and sub-diagrams, labels, arrows and the problems found "
+                "reading it (exit 1 when there were problems)");
+    info_cmd->add_option("DIAGRAM", info.diagram, kDiagramHelp)->required();
+    info_cmd->add_flag("--json", info.json, "Write one JSON object instead of text");
+
+    trelvex::ConvertOptions convert;
+    CLI::App *convert_cmd = app.add_subcommand(
+        "convert", "Read a diagram and write it again through the widget's own save, in the list form (OUT.json, "
+                   "OUT.slist) or the table form (OUT.sqlite[#MEMBER])");
+    convert_cmd->add_option("DIAGRAM", convert.diagram, kDiagramHelp)->required();
+    convert_cmd->add_option("OUT", convert.output,
+                            "Where to write: *.json (a bare list), *.slist (a catalog entry; its folder must exist) "
+                            "or *.sqlite[#MEMBER] (a table, replaced as a whole)")
+        ->required();
 
     try {
         app.parse(argc, argv);
@@ -39,5 +63,7 @@ int main(int argc, char **argv)
     if (*about_cmd) return trelvex::run_about(about, std::cout, std::cerr);
     if (*render_cmd) return trelvex::run_render(render, std::cout, std::cerr);
     if (*run_cmd) return trelvex::run_script(run, std::cout, std::cerr);
+    if (*info_cmd) return trelvex::run_info(info, std::cout, std::cerr);
+    if (*convert_cmd) return trelvex::run_convert(convert, std::cout, std::cerr);
     return 2;
 }

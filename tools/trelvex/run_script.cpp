@@ -8,6 +8,7 @@
 #include "entry/widget.h"
 #include "frames/frames.h"
 #include "gfx/gfx_context.h"
+#include "lists/latin1.h"
 #include "lists/list_json.h"
 #include "lists/list_store.h"
 #include "messages/message_center.h"
@@ -28,36 +29,10 @@ namespace fs = std::filesystem;
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
 // Texts of the host are single bytes; JSON strings are UTF-8: Latin-1 both ways.
-std::string to_utf8(std::string_view latin1)
-{
-    std::string out;
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 bool to_latin1(std::string_view utf8, std::string &out)
 {
-    out.clear();
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-            const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3Fu);
-            if (code > 0xFF) return false;
-            out += static_cast<char>(code);
-        } else {
-            return false;
-        }
-    }
-    return true;
+    uint32_t bad = 0;
+    return duv::utf8_to_latin1(utf8, out, bad);
 }
 
 // One argument of a method step; list arguments are lists made for the step.
@@ -158,7 +133,7 @@ void ScriptRunner::finish(long index, int32_t rc, const std::vector<Argument> *a
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
     auto text = [&w](std::string_view latin1) {
-        const std::string utf8 = to_utf8(latin1);
+        const std::string utf8 = duv::utf8_of_latin1(latin1);
         w.String(utf8.c_str(), static_cast<rapidjson::SizeType>(utf8.size()));
     };
     w.StartObject();

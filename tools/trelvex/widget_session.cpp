@@ -27,6 +27,8 @@ constexpr int32_t kKindDataSet = 1;
 constexpr int32_t kKindList = 5;
 constexpr int32_t kMethodSetUp = 12;
 constexpr int32_t kMethodDisplaySetUp = 154;  // colours from the background, then the diagram is read
+constexpr int32_t kMethodSaveAs = -2;
+constexpr int32_t kSaveIntoList = 7;
 constexpr uint64_t kClassKey = 0x7E1;
 // Rounded rectangles take their corner radius from the window, as a host's
 // window class would give it.
@@ -100,20 +102,13 @@ bool WidgetSession::start(std::string &error)
 
 bool WidgetSession::source_of(const std::string &path_text, DiagramSource &out, std::string &error)
 {
-    std::string member;
-    fs::path path = path_text;
-    const size_t hash = path_text.rfind('#');
-    if (hash != std::string::npos && lower(fs::path(path_text.substr(0, hash)).extension().string()) == ".sqlite") {
-        path = path_text.substr(0, hash);
-        member = path_text.substr(hash + 1);
-    }
+    const fs::path path = file_part(path_text);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         error = path.string() + ": no such diagram file";
         return false;
     }
-    const std::string suffix = lower(path.extension().string());
-    if (suffix == ".json") {
+    if (lower(path.extension().string()) == ".json") {
         std::string text;
         if (!read_file(path, text)) {
             error = path.string() + ": cannot be read";
@@ -128,12 +123,33 @@ bool WidgetSession::source_of(const std::string &path_text, DiagramSource &out, 
         out = DiagramSource{kKindList, {}, list};
         return true;
     }
+    return storage_of(path_text, out, error);
+}
+
+fs::path WidgetSession::file_part(const std::string &path_text)
+{
+    const size_t hash = path_text.rfind('#');
+    if (hash != std::string::npos && lower(fs::path(path_text.substr(0, hash)).extension().string()) == ".sqlite")
+        return path_text.substr(0, hash);
+    return path_text;
+}
+
+bool WidgetSession::storage_of(const std::string &path_text, DiagramSource &out, std::string &error)
+{
+    const fs::path path = file_part(path_text);
+    const std::string member_given = path.string().size() < path_text.size() ? path_text.substr(path.string().size() + 1) : "";
+    std::error_code ec;
+    const std::string suffix = lower(path.extension().string());
     const fs::path absolute = fs::absolute(path, ec);
     if (suffix == ".slist") {
         const std::string entry = absolute.stem().string();
         const std::string catalog = absolute.parent_path().filename().string();
         if (!storage_name(entry) || !storage_name(catalog)) {
             error = path.string() + ": the entry and its folder must be named with letters, digits and '_'";
+            return false;
+        }
+        if (!fs::is_directory(absolute.parent_path(), ec)) {
+            error = path.string() + ": no such folder '" + absolute.parent_path().string() + "'";
             return false;
         }
         const std::string library = duv::libraries().unused_name();
@@ -145,7 +161,7 @@ bool WidgetSession::source_of(const std::string &path_text, DiagramSource &out, 
         return true;
     }
     if (suffix == ".sqlite") {
-        if (member.empty()) member = absolute.stem().string();
+        const std::string member = member_given.empty() ? absolute.stem().string() : member_given;
         if (!storage_name(member)) {
             error = path_text + ": name the table as PATH.sqlite#MEMBER (letters, digits and '_')";
             return false;
@@ -225,6 +241,32 @@ void WidgetSession::print_messages(std::ostream &err) const
     for (size_t i = first_message_; i < issued.size(); ++i) err << issued[i].text << "\n";
     const auto &log = duv::messages().log_lines();
     for (size_t i = first_log_line_; i < log.size(); ++i) err << log[i] << "\n";
+}
+
+std::vector<duv::IssuedMessage> WidgetSession::messages() const
+{
+    const auto &issued = duv::messages().issued();
+    if (first_message_ >= issued.size()) return {};
+    return {issued.begin() + static_cast<std::ptrdiff_t>(first_message_), issued.end()};
+}
+
+host_list_id WidgetSession::diagram_list(duv::WidgetHost &widget)
+{
+    const host_list_id list = duv::lists().create();
+    if (!list) return 0;
+    host_args args;
+    host_arg code{};
+    code.type = HOST_T_NUM;
+    code.num = kSaveIntoList;
+    host_arg into{};
+    into.type = HOST_T_LIST;
+    into.list = list;
+    args.argv = {code, into};
+    if (widget.send(kMethodSaveAs, args) != 0) {
+        duv::lists().destroy(list);
+        return 0;
+    }
+    return list;
 }
 
 }  // namespace trelvex

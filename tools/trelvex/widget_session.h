@@ -7,9 +7,15 @@
 #include "host_types.h"
 #include "window/widget_host.h"
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
+
+namespace duv {
+struct IssuedMessage;
+}
 
 namespace trelvex {
 
@@ -39,6 +45,11 @@ public:
     // table form; the member defaults to the file's stem). Libraries are
     // assigned as needed. False with a one-line reason.
     bool source_of(const std::string &path, DiagramSource &out, std::string &error);
+    // The storage an *.slist or *.sqlite[#MEMBER] path names, whether or not
+    // the file exists yet (its folder must); the library is assigned.
+    bool storage_of(const std::string &path, DiagramSource &out, std::string &error);
+    // A path without its #MEMBER part.
+    static std::filesystem::path file_part(const std::string &path);
 
     // A widget in run mode (no palette) in a window of the size, drawn by the
     // device, set up to read the diagram. Null with a reason when the widget
@@ -53,6 +64,13 @@ public:
 
     // What the widget opened last said (messages, then log lines), one per line.
     void print_messages(std::ostream &err) const;
+    // The messages issued since the widget opened last (reading problems and the like).
+    std::vector<duv::IssuedMessage> messages() const;
+
+    // The widget's diagram in list form, written by its own save into a new
+    // list (the caller destroys it); sub-diagrams stored inline go with it.
+    // 0 when the widget refused.
+    static host_list_id diagram_list(duv::WidgetHost &widget);
 
 private:
     std::unique_ptr<duv::Host> host_;
