@@ -1,104 +1,59 @@
-// bench_model.cpp: lookup by label over diagrams of 1,000 to 100,000 objects, with the
-// label found at the start, in the middle, at the end, or absent. Lookup walks the
-// diagram in order, so the cost should grow linearly with the objects passed.
-#include "model/model.h"
-
-#include "core/host.h"
-#include "core/op_tables.h"
-#include "core/world.h"
+// bench_model.cpp: lookup by label over the generated diagrams of 1,000 to 100,000 objects,
+// with the label found at the start, in the middle, at the end of the walk, or absent.
+// Lookup walks the diagram in order (each sub-diagram right after its node), so the cost
+// should grow linearly with the objects passed.
+#include "model/lifecycle_internal.h"
 
 #include "bench_host.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-
 namespace {
-
-// A bare widget whose model holds `count` nodes in one list; every fourth node
-// also has a one-node sub-diagram, so the walk goes in and out of sub-diagrams.
-struct Diagram {
-    pfd_widget widget{};
-    pfd_defaults defaults{};
-    std::vector<pfd_object *> order;  // objects in lookup order
-
-    explicit Diagram(int count)
-    {
-        widget.defaults = &defaults;
-        defaults.record_pool = duv::ops::host_mem_pool_create(1 << 20, 1 << 20);
-        defaults.text_pool_storage = duv::ops::host_mem_pool_create(10240, 5120);
-        defaults.font_name_pool = duv::ops::host_mem_pool_create(10240, 5120);
-        auto *names = static_cast<pfd_name_range *>(pfd_alloc(&defaults, PFD_REC_NAME_RANGE));
-        names->high = PFD_NAME_NUMBER_MAX;
-        defaults.free_names = names;
-        defaults.justify_h = defaults.justify_v = 'M';
-
-        pfd_object *last = nullptr;
-        while (static_cast<int>(order.size()) < count) {
-            pfd_object *n = pfd_create_node(&widget, 2, 100, 100, 40, 20);
-            append(last, n);
-            last = n;
-            order.push_back(n);
-            if (order.size() % 4 == 0 && static_cast<int>(order.size()) < count) add_child(n);
-        }
-    }
-
-    void append(pfd_object *after, pfd_object *n)
-    {
-        n->prev = after;
-        if (after)
-            after->next = n;
-        else
-            widget.first_object = n;
-    }
-
-    void add_child(pfd_object *parent)
-    {
-        parent->subdiagram = static_cast<pfd_view *>(pfd_alloc(&defaults, PFD_REC_VIEW));
-        pfd_object *child = pfd_create_node(&widget, 3, 50, 50, 20, 20);
-        child->sub_parent = parent;
-        child->level = 1;
-        parent->subdiagram->first = child;
-        order.push_back(child);
-    }
-
-    std::string label_at(size_t index) const
-    {
-        const pfd_object *o = order[index];
-        return std::string(o->label, static_cast<size_t>(o->label_length));
-    }
-};
-
-Diagram &diagram(int count) { return built_diagram<Diagram>(count); }
 
 enum Where { kStart, kMiddle, kEnd, kAbsent };
 
+// The objects in the order a lookup walks them, and their labels.
+std::vector<std::string> labels_in_walk_order(FlowBench &d)
+{
+    std::vector<std::string> labels;
+    for (pfd_walk walk = pfd_walk_start(d.widget.first_object); walk.object; pfd_walk_advance(&walk))
+        labels.emplace_back(walk.object->label, static_cast<size_t>(walk.object->label_length));
+    return labels;
+}
+
+// The first label at or before `index` that names something.
+std::string label_near(const std::vector<std::string> &labels, size_t index)
+{
+    while (index > 0 && labels[index].find_first_not_of(' ') == std::string::npos) --index;
+    return labels[index];
+}
+
 void BM_FindByLabel(benchmark::State &state)
 {
-    Diagram &d = diagram(static_cast<int>(state.range(0)));
+    FlowBench &d = flow_diagram(static_cast<int>(state.range(0)));
     const auto where = static_cast<Where>(state.range(1));
-    const size_t n = d.order.size();
-    const std::string label = where == kStart    ? d.label_at(0)
-                              : where == kMiddle ? d.label_at(n / 2)
-                              : where == kEnd    ? d.label_at(n - 1)
+    const std::vector<std::string> labels = labels_in_walk_order(d);
+    const size_t n = labels.size();
+    const std::string label = where == kStart    ? label_near(labels, 0)
+                              : where == kMiddle ? label_near(labels, n / 2)
+                              : where == kEnd    ? label_near(labels, n - 1)
                                                  : std::string("NO_SUCH_NODE");
+    pfd_object *found = nullptr;
     for (auto _ : state) {
-        pfd_object *found = pfd_find_by_label(&d.widget, label.data(), static_cast<int32_t>(label.size()));
+        found = pfd_find_by_label(&d.widget, label.data(), static_cast<int32_t>(label.size()));
         benchmark::DoNotOptimize(found);
     }
+    if ((where == kAbsent) != (found == nullptr)) state.SkipWithError("the lookup found the wrong thing");
     const double passed = where == kStart ? 1.0 : where == kMiddle ? n / 2.0 + 1 : static_cast<double>(n);
     state.counters["objects_passed"] = passed;
     state.counters["ns_per_object"] =
         benchmark::Counter(passed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_FindByLabel)
-    ->ArgNames({"objects", "where"})
-    ->ArgsProduct({{1000, 10000, 100000}, {kStart, kMiddle, kEnd, kAbsent}});
+BENCHMARK(BM_FindByLabel)->ArgNames({"objects", "where"})->ArgsProduct({kFlowSizes, {kStart, kMiddle, kEnd, kAbsent}});
 
 }  // namespace
 

@@ -1,19 +1,14 @@
-// bench_route.cpp: orthogonal routing on diagrams of 1,000 and 10,000 nodes: routing every
-// arrow of the diagram once, and one pointer step of a node drag, which routes again every
-// arrow attached to the dragged node. A drag step must stay far below a frame (16 ms) and
-// should not grow with the size of the diagram.
+// bench_route.cpp: orthogonal routing: every arrow of a grid of 1,000 and 10,000 nodes whose
+// arrows take every pair of sides routed once, and one pointer step of a node drag on the
+// generated diagrams, which routes again every arrow attached to the dragged node. A drag
+// step must stay far below a frame (16 ms) and should not grow with the size of the diagram.
 #include "model/model.h"
 #include "route/route.h"
-
-#include "core/host.h"
-#include "core/world.h"
 
 #include "bench_host.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
 #include <vector>
 
 
@@ -27,6 +22,26 @@ struct Link {
     pfd_object *tail, *head;
     char tail_side, head_side;
 };
+
+host_point side_point(const pfd_object *node, char side)
+{
+    const auto *g = static_cast<const pfd_node_geom *>(node->geom);
+    switch (side) {
+    case 'L': return host_point{g->left, g->cy};
+    case 'R': return host_point{g->right, g->cy};
+    case 'T': return host_point{g->cx, g->top};
+    default: return host_point{g->cx, g->bottom};
+    }
+}
+
+// A straight arrow for a link (routed at once when PERP is on); its first segment.
+pfd_object *build_arrow(pfd_widget &widget, const Link &link)
+{
+    host_point t = side_point(link.tail, link.tail_side), h = side_point(link.head, link.head_side);
+    pfd_end te{link.tail, link.tail_side, 0.5}, he{link.head, link.head_side, 0.5};
+    if (pfd_build_drawn_arrow(&widget, &t, &te, &h, &he, nullptr) != PFD_ARROW_MADE) return nullptr;
+    return widget.current_object;
+}
 
 // A bare widget with `count` nodes on a square grid. Every node has an arrow to the
 // next node (sides cycling through all sixteen pairs, so every layout of the router
@@ -94,25 +109,7 @@ struct Diagram {
         }
     }
 
-    static host_point side_point(const pfd_object *node, char side)
-    {
-        const auto *g = static_cast<const pfd_node_geom *>(node->geom);
-        switch (side) {
-        case 'L': return host_point{g->left, g->cy};
-        case 'R': return host_point{g->right, g->cy};
-        case 'T': return host_point{g->cx, g->top};
-        default: return host_point{g->cx, g->bottom};
-        }
-    }
-
-    // A straight arrow for a link (routed at once when PERP is on); its first segment.
-    pfd_object *build(const Link &link)
-    {
-        host_point t = side_point(link.tail, link.tail_side), h = side_point(link.head, link.head_side);
-        pfd_end te{link.tail, link.tail_side, 0.5}, he{link.head, link.head_side, 0.5};
-        if (pfd_build_drawn_arrow(&widget, &t, &te, &h, &he, nullptr) != PFD_ARROW_MADE) return nullptr;
-        return widget.current_object;
-    }
+    pfd_object *build(const Link &link) { return build_arrow(widget, link); }
 
     void build_all_straight()
     {
@@ -161,24 +158,25 @@ void BM_RouteAllArrows(benchmark::State &state)
 
 BENCHMARK(BM_RouteAllArrows)->ArgName("nodes")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// One pointer step of dragging a node: the node moves by a few pixels and every arrow
-// attached to it is made again between its sides and routed. A drag moves one node
-// (stride 0: its records stay in the cache); with stride 97 every step takes another
-// node, so each step starts from memory not touched for a while.
+// One pointer step of dragging a node of a generated diagram (1,000 to 100,000 objects):
+// the node moves by a few pixels and every arrow attached to it is made again between
+// its sides and routed. A drag moves one node (stride 0: its records stay in the cache);
+// with stride 97 every step takes another node, so each step starts from memory not
+// touched for a while. The step must stay far below a frame (16 ms) whatever the size.
 void BM_DragStep(benchmark::State &state)
 {
-    Diagram &d = diagram(static_cast<int>(state.range(0)));
+    FlowBench &d = flow_diagram(static_cast<int>(state.range(0)));
     const auto stride = static_cast<size_t>(state.range(1));
-    d.delete_all();
-    d.defaults.perp = 1;
-    for (const Link &link : d.links) d.arrows.push_back(d.build(link));
-    size_t next_node = d.nodes.size() / 2 + static_cast<size_t>(d.columns) / 2;
+    std::vector<pfd_object *> nodes;
+    for (pfd_object *o : d.top_objects())
+        if (o->type != PFD_T_ARROW && o->type != PFD_T_TITLE) nodes.push_back(o);
+    size_t next_node = nodes.size() / 2;
     int step = 0;
     int64_t rerouted = 0;
     std::vector<Link> touched;
     for (auto _ : state) {
-        pfd_object *n = d.nodes[next_node];
-        next_node = (next_node + stride) % d.nodes.size();
+        pfd_object *n = nodes[next_node];
+        next_node = (next_node + stride) % nodes.size();
         const int dx = (step++ % 2) ? -8 : 8;
         auto *g = static_cast<pfd_node_geom *>(n->geom);
         g->left = static_cast<int16_t>(g->left + dx);
@@ -192,27 +190,25 @@ void BM_DragStep(benchmark::State &state)
             pfd_object *last = pfd_last_segment(first);
             auto *fa = static_cast<pfd_arrow *>(first->geom), *la = static_cast<pfd_arrow *>(last->geom);
             char ts = ' ', hs = ' ';
-            for (pfd_attachment *x = fa->tail_node->attachments; x; x = x->next)
-                if (x->segment == first && x->end == PFD_END_TAIL) ts = x->side;
-            for (pfd_attachment *x = la->head_node->attachments; x; x = x->next)
-                if (x->segment == last && x->end == PFD_END_HEAD) hs = x->side;
+            if (fa->tail_node)
+                for (pfd_attachment *x = fa->tail_node->attachments; x; x = x->next)
+                    if (x->segment == first && x->end == PFD_END_TAIL) ts = x->side;
+            if (la->head_node)
+                for (pfd_attachment *x = la->head_node->attachments; x; x = x->next)
+                    if (x->segment == last && x->end == PFD_END_HEAD) hs = x->side;
             touched.push_back(Link{fa->tail_node, la->head_node, ts, hs});
             pfd_delete_object(&d.widget, first, 1);
         }
-        for (const Link &link : touched) benchmark::DoNotOptimize(d.build(link));
+        for (const Link &link : touched) benchmark::DoNotOptimize(build_arrow(d.widget, link));
         rerouted += static_cast<int64_t>(touched.size());
     }
     state.counters["arrows_per_step"] =
         benchmark::Counter(static_cast<double>(rerouted), benchmark::Counter::kAvgIterations);
-    d.arrows.clear();  // the arrows were rebuilt under new records; found again below
-    for (pfd_object *o = d.widget.first_object; o; o = o->next)
-        if (o->type == PFD_T_ARROW) d.arrows.push_back(o);
-    d.delete_all();
 }
 
 BENCHMARK(BM_DragStep)
-    ->ArgNames({"nodes", "stride"})
-    ->ArgsProduct({{1000, 10000}, {0, 97}})
+    ->ArgNames({"objects", "stride"})
+    ->ArgsProduct({kFlowSizes, {0, 97}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

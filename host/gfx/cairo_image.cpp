@@ -2,6 +2,7 @@
 #include "gfx/cairo_image.h"
 
 #include "gfx/pango_fonts.h"
+#include "gfx/png_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,9 @@ bool CairoImageDevice::make_surfaces(int32_t width, int32_t height)
     if (!side_ok(width) || !side_ok(height)) return false;
     cairo_surface_t *picture = new_surface(CAIRO_FORMAT_RGB24, width, height);
     if (!picture) return false;
-    fill_with(picture, background_);
+    // Filled when first drawn on or looked at: a surface made and never used
+    // (a widget's double buffer while nothing is buffered) costs no memory.
+    unfilled_ = true;
     release_masks();
     attach(picture, 1.0, antialias_);
     set_size(width, height);
@@ -91,8 +94,16 @@ bool CairoImageDevice::make_masks()
     return true;
 }
 
+void CairoImageDevice::fill_if_unfilled() const
+{
+    if (!unfilled_ || !surface()) return;
+    unfilled_ = false;
+    fill_with(surface(), background_);
+}
+
 CairoDevice::Context &CairoImageDevice::context_for_drawing()
 {
+    fill_if_unfilled();
     // Without room for the overlay, feedback is drawn like anything else.
     if (state_.draw_mode == kDrawXor && make_masks()) return mask_context_;
     return main_context();
@@ -167,6 +178,7 @@ const uint32_t *CairoImageDevice::shown_pixels(int32_t *stride_words) const
 {
     cairo_surface_t *picture = surface();
     if (!picture) return nullptr;
+    fill_if_unfilled();
     cairo_surface_flush(picture);
     const auto *data = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(picture));
     const int32_t stride = cairo_image_surface_get_stride(picture) / 4;
@@ -209,6 +221,7 @@ cairo_surface_t *CairoImageDevice::snapshot() const
 {
     cairo_surface_t *picture = surface();
     if (!picture) return nullptr;
+    fill_if_unfilled();
     if (overlay_count_ == 0) {
         cairo_surface_flush(picture);
         return cairo_surface_reference(picture);
@@ -229,11 +242,11 @@ cairo_surface_t *CairoImageDevice::snapshot() const
 
 int32_t CairoImageDevice::write_png(const std::string &path) const
 {
-    cairo_surface_t *shown = snapshot();
-    if (!shown) return HOST_E_IO;
-    const cairo_status_t status = cairo_surface_write_to_png(shown, path.c_str());
-    cairo_surface_destroy(shown);
-    return status == CAIRO_STATUS_SUCCESS ? HOST_OK : HOST_E_IO;
+    const uint32_t *shown = nullptr;
+    int32_t stride = 0;
+    if (!pixels(&shown, &stride)) return HOST_E_IO;
+    const int32_t rc = write_png_rgb(path, shown, stride, record()->width, record()->height);
+    return rc == HOST_E_NOMEM ? rc : rc == HOST_OK ? HOST_OK : HOST_E_IO;
 }
 
 int32_t CairoImageDevice::copy_from(const Device &source, const host_rect &rect, host_point at)
@@ -243,6 +256,7 @@ int32_t CairoImageDevice::copy_from(const Device &source, const host_rect &rect,
     if (!drawing_ok()) return HOST_OK;
     cairo_surface_t *picture = image->snapshot();
     if (!picture) return HOST_E_NOMEM;
+    fill_if_unfilled();
     Context &ctx = main_context();
     prepare(ctx);
     shown_.clear();
@@ -268,6 +282,7 @@ int32_t CairoImageDevice::resize(int32_t width, int32_t height)
     }
     if (old) {
         // What was drawn stays where it was.
+        fill_if_unfilled();
         cairo_t *cr = cairo_create(surface());
         cairo_set_source_surface(cr, old, 0, 0);
         cairo_paint(cr);

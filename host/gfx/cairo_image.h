@@ -55,6 +55,7 @@ private:
     void release_masks();
     void toggle_overlay(double x1, double y1, double x2, double y2);
     const uint32_t *shown_pixels(int32_t *stride_words) const;
+    void fill_if_unfilled() const;
 
     Rgb8 background_;
     bool antialias_;
@@ -63,6 +64,7 @@ private:
     Context mask_context_;
     size_t overlay_count_ = 0;
     mutable std::vector<uint32_t> shown_;  // the picture with the overlay applied
+    mutable bool unfilled_ = false;        // the background is not painted yet
 };
 
 }  // namespace duv

@@ -71,6 +71,10 @@ void append_arguments(std::string &out, const DrawCall &call)
         append_ints(out, v, 2);
         return;
     case DrawOp::set_font:
+        if (!call.font) {
+            out += " default";
+            return;
+        }
         out += ' ';
         append_quoted(out, call.text);
         out += ' ' + std::to_string(v[0]);

@@ -42,7 +42,7 @@ const char *op_name(DrawOp op);
 //   clip      v = {count}, the rectangles in `rects`
 //   polygon   v = {kind, count}, the points in `points`
 //   text      v = {x, y, count}, the bytes in `text`
-//   set_font  v = {points rounded}, the name in `text`, the handle in `font`
+//   set_font  v = {points rounded}, the name in `text`, the handle in `font` (null: the default font)
 //   copy_area v = {x1, y1, x2, y2, at x, at y, source kind}: a rectangle of
 //             another device copied here
 struct DrawCall {

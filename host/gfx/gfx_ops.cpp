@@ -203,7 +203,8 @@ int32_t ops::host_gfx_poly_free(host_point *points)
 
 int32_t ops::host_gfx_set_font(host_font *font)
 {
-    return draw_if(font != nullptr, [&](Device &d) { return d.set_font(font); });
+    // Null selects the device's default font.
+    return draw_if(true, [&](Device &d) { return d.set_font(font); });
 }
 
 int32_t ops::host_gfx_text(int32_t x, int32_t y, const char *text, int32_t count)

@@ -105,11 +105,17 @@ private:
         if (id == 0) throw std::bad_alloc();
         created_.back() = id;
         host_list &list = *lists().get(id);
+        // Lists side by side are mostly alike (one per stored object): room
+        // for as many items as the last list read at this depth spares the
+        // list moving its items again and again as it grows.
+        if (sizes_.size() <= depth) sizes_.resize(depth + 1, 0);
+        list.reserve(sizes_[depth]);
         od::json_type type;
         if (auto error = value.type().get(type)) return fail_syntax(error, at);
         int32_t rc = type == od::json_type::object ? read_members(value, list, depth)
                                                    : read_pairs(value, list, depth);
         if (rc) return rc;
+        sizes_[depth] = list.size();
         out = id;
         return HOST_OK;
     }
@@ -304,6 +310,7 @@ private:
     od::parser parser_;
     od::document document_;
     std::vector<host_list_id> created_;
+    std::vector<size_t> sizes_;      // items of the last list read at each depth
     std::string error_;
     bool succeeded_ = false;
 };

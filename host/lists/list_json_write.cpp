@@ -20,12 +20,31 @@ namespace {
 
 // RapidJSON output stream onto a std::string: running out of storage then
 // throws std::bad_alloc instead of failing silently inside a C allocator.
+// The string grows in doubling steps and is cut to what was written by
+// finish(): a character costs a comparison and a store.
 struct StringSink {
     using Ch = char;
     std::string &text;
-    void Put(char c) { text.push_back(c); }
+    size_t used = 0;
+
+    void Put(char c)
+    {
+        if (used == text.size()) text.resize(text.empty() ? 4096 : text.size() * 2);
+        text[used++] = c;
+    }
     void Flush() {}
+    void finish() { text.resize(used); }
+    void reserve(size_t count)
+    {
+        if (text.size() - used < count) text.resize(std::max(text.size() * 2, used + count));
+    }
 };
+
+// RapidJSON's writers reserve room for a whole string or number, then put
+// its characters without checking each: found for StringSink by argument-
+// dependent lookup, in place of RapidJSON's general forms.
+inline void PutReserve(StringSink &sink, size_t count) { sink.reserve(count); }
+inline void PutUnsafe(StringSink &sink, char c) { sink.text[sink.used++] = c; }
 
 bool is_pointer(const ListItem &item)
 {
@@ -177,6 +196,7 @@ int32_t write_with(const host_list &list, std::string &text, std::string &error)
     if constexpr (std::is_same_v<Writer, rapidjson::PrettyWriter<StringSink>>) writer.SetIndent(' ', 2);
     JsonListWriter<Writer> lists_writer(writer);
     int32_t rc = lists_writer.write(list);
+    sink.finish();
     if (rc) error = lists_writer.error();
     return rc;
 }

@@ -41,6 +41,13 @@ private:
 
 // True when two names compare equal (case and trailing blanks ignored).
 bool same_name(std::string_view a, std::string_view b);
+// True when a name compares equal to a name already folded (FoldedName).
+bool same_as_folded(std::string_view name, std::string_view folded);
+
+// A hash of a folded name, never 0 (0 stands for "no name").
+uint32_t folded_fingerprint(std::string_view folded);
+// The fingerprint of a name as given: of its folded form, 0 when it is no name.
+uint32_t name_fingerprint(std::string_view name);
 
 // The name an item keeps: as given, except blank padding beyond
 // kMaxNameLength bytes (blanks at the end do not count anyway). Call only with

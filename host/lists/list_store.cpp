@@ -66,6 +66,7 @@ size_t host_list::find(std::string_view name) const
 {
     duv::FoldedName key(name);
     if (!key.valid() || key.view().empty()) return npos;
+    if (items_.size() <= kScanMost) return scan(key.view());
     const NameIndex &names = index();
     auto found = names.find(key.view());
     return found == names.end() ? npos : found->second;
@@ -77,9 +78,57 @@ const ListItem *host_list::find_item(std::string_view name) const
     return index == npos ? nullptr : &items_[index];
 }
 
+size_t host_list::scan(std::string_view folded) const
+{
+    const uint32_t wanted = duv::folded_fingerprint(folded);
+    if (!(name_bits_ & (uint64_t{1} << (wanted & 63)))) return npos;
+    const uint32_t *fingerprint = fingerprints_.data();
+    const size_t n = fingerprints_.size();
+    // Readers mostly ask for items in the order they were stored: with no
+    // name twice, the scan starts after the item found last and the one
+    // match it finds is the first of its name.
+    const size_t start = repeated_names_ || scan_hint_ >= n ? 0 : scan_hint_;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = start + k < n ? start + k : start + k - n;
+        if (fingerprint[i] == wanted && duv::same_as_folded(items_[i].name, folded)) {
+            scan_hint_ = i + 1;
+            return i;
+        }
+    }
+    return npos;
+}
+
+bool host_list::name_taken(uint32_t fingerprint, std::string_view name, size_t except) const
+{
+    if (!fingerprint || !(name_bits_ & (uint64_t{1} << (fingerprint & 63)))) return false;
+    // Long lists are looked up through their index, which keeps the first of
+    // each name itself: there a repeat is only assumed (should the list
+    // shrink to be scanned again, scans then start from its first item).
+    if (items_.size() >= kScanMost) return true;
+    for (size_t i = 0; i < fingerprints_.size(); ++i)
+        if (i != except && fingerprints_[i] == fingerprint && duv::same_name(items_[i].name, name)) return true;
+    return false;
+}
+
 size_t host_list::distinct_names() const
 {
-    return index().size();
+    return items_.size() <= kScanMost ? distinct_by_scan() : index().size();
+}
+
+size_t host_list::distinct_by_scan() const
+{
+    if (!repeated_names_)
+        return static_cast<size_t>(std::count_if(fingerprints_.begin(), fingerprints_.end(),
+                                                  [](uint32_t f) { return f != 0; }));
+    size_t distinct = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (fingerprints_[i] == 0) continue;
+        bool earlier = false;
+        for (size_t j = 0; j < i && !earlier; ++j)
+            earlier = fingerprints_[j] == fingerprints_[i] && duv::same_name(items_[j].name, items_[i].name);
+        distinct += !earlier;
+    }
+    return distinct;
 }
 
 const host_list::NameIndex &host_list::index() const
@@ -92,6 +141,17 @@ const host_list::NameIndex &host_list::index() const
     }
     index_valid_ = true;
     return index_;
+}
+
+// Grows by doubling, as the items do: reserving one more each time would copy
+// the whole array for every item added.
+void host_list::room_for_fingerprint()
+{
+    // A list's first item brings room for a few: most lists hold several, and
+    // growing one at a time from nothing would move them again and again.
+    if (items_.capacity() == 0) items_.reserve(8);
+    if (fingerprints_.size() < fingerprints_.capacity()) return;
+    fingerprints_.reserve(std::max<size_t>(16, fingerprints_.capacity() * 2));
 }
 
 ListItem host_list::make_item(std::string_view name, ItemValue &&value)
@@ -127,7 +187,11 @@ int32_t host_list::set(std::string_view name, ItemValue value)
         items_[existing].value = std::move(value);
         return HOST_OK;
     }
+    // Room for the fingerprint first: once the item is in, nothing may throw.
+    room_for_fingerprint();
     items_.push_back(make_item(name, std::move(value)));
+    fingerprints_.push_back(duv::name_fingerprint(items_.back().name));
+    note_fingerprint(fingerprints_.back());
     index_appended();
     return HOST_OK;
 }
@@ -137,7 +201,13 @@ int32_t host_list::insert(size_t index, std::string_view name, ItemValue value)
     if (index > items_.size() || !duv::name_fits(name)) return HOST_E_RANGE;
     if (int32_t rc = duv::check_value(value)) return rc;
     store_.charge_storage();
+    room_for_fingerprint();
+    const uint32_t fingerprint = duv::name_fingerprint(duv::stored_name(name));
+    const bool repeated = name_taken(fingerprint, name, npos);
     items_.insert(items_.begin() + static_cast<ptrdiff_t>(index), make_item(name, std::move(value)));
+    fingerprints_.insert(fingerprints_.begin() + static_cast<ptrdiff_t>(index), fingerprint);
+    note_fingerprint(fingerprint);
+    repeated_names_ = repeated_names_ || repeated;
     if (index + 1 == items_.size())
         index_appended();
     else
@@ -152,7 +222,12 @@ int32_t host_list::replace(size_t index, std::string_view name, ItemValue value)
     store_.charge_storage();
     ListItem item = make_item(name, std::move(value));
     bool renamed = !duv::same_name(items_[index].name, item.name);
+    const uint32_t fingerprint = duv::name_fingerprint(item.name);
+    const bool repeated = renamed && name_taken(fingerprint, item.name, index);
     items_[index] = std::move(item);
+    fingerprints_[index] = fingerprint;
+    note_fingerprint(fingerprint);
+    repeated_names_ = repeated_names_ || repeated;
     if (renamed) drop_index();
     return HOST_OK;
 }
@@ -190,13 +265,16 @@ void host_list::erase(size_t index)
         drop_index();
     }
     items_.erase(items_.begin() + static_cast<ptrdiff_t>(index));
+    fingerprints_.erase(fingerprints_.begin() + static_cast<ptrdiff_t>(index));
 }
 
 void host_list::clear()
 {
     items_.clear();
-    index_.clear();
-    index_valid_ = true;
+    fingerprints_.clear();
+    name_bits_ = 0;
+    repeated_names_ = false;
+    drop_index();
 }
 
 void host_list::copy_items_from(const host_list &source)
@@ -204,8 +282,12 @@ void host_list::copy_items_from(const host_list &source)
     if (&source == this) return;
     store_.charge_storage();
     std::vector<ListItem> copies(source.items_);
+    std::vector<uint32_t> fingerprints(source.fingerprints_);
     for (ListItem &item : copies) item.serial = store_.next_serial();
     items_.swap(copies);
+    fingerprints_.swap(fingerprints);
+    name_bits_ = source.name_bits_;
+    repeated_names_ = source.repeated_names_;
     drop_index();
 }
 

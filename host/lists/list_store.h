@@ -8,6 +8,7 @@
 #pragma once
 
 #include "host_types.h"
+#include "lists/pointer_set.h"
 
 #include <cstdint>
 #include <memory>
@@ -100,6 +101,14 @@ public:
     // Number of distinct names among the items (for telling whether names repeat).
     size_t distinct_names() const;
 
+    // Room for `count` items in all, so that adding them moves nothing.
+    // Throws std::bad_alloc.
+    void reserve(size_t count)
+    {
+        items_.reserve(count);
+        fingerprints_.reserve(count);
+    }
+
     // Replace the value of the first item of that name, keeping its position,
     // name, attributes and identity; or append a new item. No name: appends.
     int32_t set(std::string_view name, duv::ItemValue value);
@@ -123,20 +132,43 @@ private:
     };
     using NameIndex = std::unordered_map<std::string, size_t, FoldedHash, std::equal_to<>>;
 
+    // Lists up to this long are searched by scanning their name fingerprints;
+    // longer ones keep a hash index. Most lists are short (one per stored
+    // object, a few dozen items): building an index for each would cost more
+    // than every lookup it saves.
+    static constexpr size_t kScanMost = 64;
+
     duv::ListItem make_item(std::string_view name, duv::ItemValue &&value);
     void index_appended();
     void drop_index() { index_valid_ = false; index_.clear(); }
     const NameIndex &index() const;
+    size_t scan(std::string_view folded) const;
+    void room_for_fingerprint();
+    bool name_taken(uint32_t fingerprint, std::string_view name, size_t except) const;
+    void note_fingerprint(uint32_t fingerprint) { name_bits_ |= uint64_t{1} << (fingerprint & 63); }
+    size_t distinct_by_scan() const;
 
     duv::ListStore &store_;
     host_list_id id_;
     std::vector<duv::ListItem> items_;
+    // One per item, in item order: a hash of the folded name (0 for no name),
+    // so that a scan compares names only where the fingerprints agree.
+    std::vector<uint32_t> fingerprints_;
+    // Bit (fingerprint % 64) of every name the list has held since it was
+    // last emptied: a name whose bit is clear is not in the list, found
+    // without a scan (most lookups by readers ask for keys that are absent).
+    uint64_t name_bits_ = 0;
+    // Two items have had the same name since the list was last emptied (it
+    // may have stopped being so): lookups must then scan from the first item.
+    bool repeated_names_ = false;
+    mutable size_t scan_hint_ = 0;   // where the next scan starts: after the last item found
     duv::ItemAttributes attributes_;
-    // Folded name -> index of the first item of that name. Kept up to date on
-    // appends; dropped by inserts, deletions and renames and rebuilt at the
-    // next lookup, so reading long lists by name stays cheap.
+    // Folded name -> index of the first item of that name, for lists longer
+    // than kScanMost. Built at the first lookup, kept up to date on appends;
+    // dropped by inserts, deletions and renames and rebuilt at the next
+    // lookup, so reading long lists by name stays cheap.
     mutable NameIndex index_;
-    mutable bool index_valid_ = true;
+    mutable bool index_valid_ = false;
 };
 
 namespace duv {
@@ -163,7 +195,7 @@ public:
     // The live list of that id, or null.
     host_list *get(host_list_id id) const;
     // True when `list` points at a live list (guards against stale pointers).
-    bool alive(const host_list *list) const { return list && live_.count(list) != 0; }
+    bool alive(const host_list *list) const { return live_.contains(list); }
     size_t size() const { return lists_.size(); }
     // Ids of the live lists, increasing.
     std::vector<host_list_id> ids() const;
@@ -180,7 +212,7 @@ public:
 
 private:
     std::unordered_map<host_list_id, std::unique_ptr<host_list>> lists_;
-    std::unordered_set<const host_list *> live_;
+    PointerSet live_;
     host_list_id last_id_ = 0;
     uint64_t last_serial_ = 0;
     long refuse_countdown_ = 0;  // requests left before the refused one; 0: off

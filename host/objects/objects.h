@@ -24,6 +24,33 @@ struct host_args {
 
 namespace duv {
 
+// Arguments as an application builds them for a method call. A text
+// argument points into `text`, which must outlive the call.
+inline host_arg text_arg(std::string_view text)
+{
+    host_arg a{};
+    a.type = HOST_T_CHAR;
+    a.text = text.data();
+    a.length = static_cast<int32_t>(text.size());
+    return a;
+}
+
+inline host_arg number_arg(double value)
+{
+    host_arg a{};
+    a.type = HOST_T_NUM;
+    a.num = value;
+    return a;
+}
+
+inline host_arg list_arg(host_list_id list)
+{
+    host_arg a{};
+    a.type = HOST_T_LIST;
+    a.list = list;
+    return a;
+}
+
 using MethodHandler = std::function<int32_t(host_args &)>;
 
 // An object of the host: it owns a list (its attributes) and answers methods.

@@ -1,7 +1,12 @@
-// instance_ops.cpp: table 3: creating widget instances, creation failures, termination notices, defaults.
+// instance_ops.cpp: table 3: creating widget instances, creation failures, termination notices, defaults,
+// drawing a widget onto the current device.
 #include "core/op_tables.h"
+#include "gfx/gfx_context.h"
 #include "messages/message_center.h"
 #include "window/widget_host.h"
+
+#include <new>
+#include <string_view>
 
 namespace duv::ops {
 
@@ -40,6 +45,21 @@ int32_t host_obj_create_failed(host_widget_object *hwo, int32_t group, int32_t c
 }
 
 int32_t host_obj_notify_term(host_widget_object *, int32_t) { return HOST_OK; }
+
+// The widget drawn onto the current device: the one selected for drawing,
+// else its window's. The text is kept as the output's title.
+int32_t host_obj_draw(host_widget_object *hwo, const char *text, int32_t text_length)
+{
+    WidgetHost *owner = owner_of(hwo);
+    if (!owner || text_length < 0 || (text_length > 0 && !text)) return HOST_E_RANGE;
+    try {
+        owner->make_current();
+        const std::string_view title(text_length > 0 ? text : "", static_cast<size_t>(text_length));
+        return owner->draw_onto(gfx().current(), title);
+    } catch (const std::bad_alloc &) {
+        return HOST_E_NOMEM;
+    }
+}
 
 // Nothing in this host refuses its default handling.
 int32_t host_obj_default(host_widget_object *, int32_t, int32_t) { return HOST_OK; }

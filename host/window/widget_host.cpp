@@ -7,11 +7,15 @@
 #include "gfx/gfx_context.h"
 #include "gfx/recorder.h"
 #include "gfx/text_entry.h"
+#include "lists/list_name.h"
 #include "lists/list_store.h"
 #include "objects/objects.h"
 #include "window/tracking.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace duv {
 
@@ -23,6 +27,17 @@ int32_t g_refuse_instance = 0;
 constexpr uint32_t kLiveInstanceList = 0x8000u;
 
 constexpr int32_t kKeyEvent = 1009;
+
+int16_t clamp16(int32_t v)
+{
+    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+}
+
+// The whole region where the widget draws it: at its scroll origin.
+host_rect whole_region(const host_region &r)
+{
+    return host_rect{r.scroll_x, r.scroll_y, clamp16(r.scroll_x + r.x2 - r.x1), clamp16(r.scroll_y + r.y2 - r.y1)};
+}
 
 // Termination methods reach the host's own implementation: the instance is
 // marked ended (its list loses the live flag); the list itself goes when the
@@ -45,12 +60,20 @@ WidgetHost::WidgetHost(Host &host, const ClassRegistration &cls) : host_(host), 
 WidgetHost::~WidgetHost()
 {
     destroy();
+    // Only a WidgetHost deleted from inside its own call gets here with the
+    // destroy still waiting (which is not supported); its records go now.
+    if (destroy_pending_) carry_out_destroy();
     if (g_current_widget == this) g_current_widget = nullptr;
     if (window_ && current_window() == window_.get()) set_current_window(nullptr);
     gfx().set_window_device(nullptr);
     if (pool_ && Host::exists()) host_.destroy_pool(pool_);
     if (hwo_.list) lists().destroy(hwo_.list);
     if (window_ && window_->record()->class_color != HOST_NO_COLOR) colors().release(window_->record()->class_color);
+}
+
+WidgetHost::Call::~Call()
+{
+    if (--widget_.calls_ == 0 && widget_.destroy_pending_) widget_.carry_out_destroy();
 }
 
 void *WidgetHost::callback(int slot) const
@@ -127,6 +150,7 @@ std::unique_ptr<WidgetHost> WidgetHost::duplicate(WidgetOptions options, std::st
         error = "the widget class registered no duplicate callback";
         return nullptr;
     }
+    Call call(*this);
     w->make_current();
     host_creation creation{options.options};
     host_instance *instance = duplicate_fn(&w->hwo_, instance_, &creation, w->window_->region());
@@ -145,7 +169,9 @@ void WidgetHost::finish_instance()
     window_->region()->instance = instance_;
     window_->painter = [this](const host_rect &clip) {
         auto repaint_fn = reinterpret_cast<host_cb_repaint_fn>(callback(HOST_CB_REPAINT));
-        if (repaint_fn && instance_ && !destroyed_) repaint_fn(&hwo_, instance_, window_->region(), &clip);
+        if (!repaint_fn || !instance_ || destroyed_) return;
+        Call call(*this);
+        repaint_fn(&hwo_, instance_, window_->region(), &clip);
     };
     window_->invalidate_all();
     repaint();
@@ -177,8 +203,11 @@ int32_t WidgetHost::make_instance(void *creation, host_instance **result, void *
     inst->host = this;
     Object &obj = objects().add(list, "PFD");
     auto dispatch = reinterpret_cast<host_method_fn>(method_table[HOST_MT_DISPATCH]);
+    // Methods reach the instance until it ends; its own termination, sent
+    // while its destroy is carried out, still does.
     obj.dispatch = [this, dispatch, list](host_args &a) -> int32_t {
-        if (!dispatch || !instance_) return HOST_RC_NOT_HANDLED;
+        if (!dispatch || !instance_ || destroy_pending_) return HOST_RC_NOT_HANDLED;
+        Call call(*this);
         make_current();
         return dispatch(lists().get(list), instance_, &hwo_, &a, nullptr, a.method);
     };
@@ -188,6 +217,9 @@ int32_t WidgetHost::make_instance(void *creation, host_instance **result, void *
         return 0;
     };
     obj.named[standard_name(8)] = [list](host_args &a) { return terminate_instance(a, list); };
+    // The frame's save before it ends, which the widget asks for as its
+    // autosave while the frame runs: the application's to answer.
+    obj.named[fold_name("_PRETERM_")] = [this](host_args &) { return run_save_hook(preterm_hook_); };
     *result = inst;
     return HOST_OK;
 }
@@ -195,6 +227,7 @@ int32_t WidgetHost::make_instance(void *creation, host_instance **result, void *
 int32_t WidgetHost::send(int32_t method, host_args &args)
 {
     if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    Call call(*this);
     make_current();
     const int32_t rc = objects().send(instance_->list, method, args);
     if (rc == HOST_RC_NOT_HANDLED && args.parent) args.parent(args);
@@ -205,6 +238,7 @@ int32_t WidgetHost::send(int32_t method, host_args &args)
 int32_t WidgetHost::event(const ScriptedEvent &e)
 {
     if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    Call call(*this);
     make_current();
     current_event_ = host_event{};
     current_event_.code = e.code;
@@ -230,7 +264,8 @@ int32_t WidgetHost::event(const ScriptedEvent &e)
 
 int32_t WidgetHost::repaint()
 {
-    if (!window_ || destroyed_) return 0;
+    if (!window_) return 0;
+    if (destroyed_) return HOST_E_BADLIST;
     make_current();
     return window_->flush(window_->painter);
 }
@@ -243,9 +278,32 @@ int32_t WidgetHost::repaint_all()
     return repaint();
 }
 
+int32_t WidgetHost::draw_onto(Device &device, std::string_view title)
+{
+    if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    auto repaint_fn = reinterpret_cast<host_cb_repaint_fn>(callback(HOST_CB_REPAINT));
+    if (!repaint_fn) return HOST_E_UNAVAILABLE;
+    Call call(*this);
+    GfxContext &g = gfx();
+    outputs_.push_back(DrawnOutput{std::string(title), device.record(), task_.output_setting, g.pointer_shape(),
+                                   window_->refresh_suspended > 0, instance_->flags});
+    // A device other than the window's can only be current by selection;
+    // that selection is given back afterwards.
+    const bool selected = &device != window_->device();
+    host_region *region = window_->region();
+    const host_rect whole = whole_region(*region);
+    g.set_window_device(&device);
+    g.select(device.record());
+    repaint_fn(&hwo_, instance_, region, &whole);
+    make_current();
+    g.select(selected ? device.record() : nullptr);
+    return HOST_OK;
+}
+
 int32_t WidgetHost::resize(int width, int height)
 {
     if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    Call call(*this);
     make_current();
     host_region *region = window_->region();
     region->x2 = static_cast<int16_t>(region->x1 + width - 1);
@@ -268,6 +326,7 @@ host_region *WidgetHost::place_child(const host_rect &rect, const char *name, in
 int32_t WidgetHost::notify_child(host_region *child, int32_t code)
 {
     if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    Call call(*this);
     make_current();
     auto fn = reinterpret_cast<host_cb_child_notify_fn>(callback(HOST_CB_CHILD_NOTIFY));
     const int32_t rc = fn ? fn(nullptr, instance_, nullptr, child, code) : 0;
@@ -278,6 +337,7 @@ int32_t WidgetHost::notify_child(host_region *child, int32_t code)
 int32_t WidgetHost::mode_notice(int32_t code)
 {
     if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    Call call(*this);
     make_current();
     auto fn = reinterpret_cast<host_cb_mode_notice_fn>(callback(HOST_CB_MODE_NOTICE));
     const int32_t rc = fn ? fn(nullptr, instance_, window_->region(), code) : 0;
@@ -288,6 +348,7 @@ int32_t WidgetHost::mode_notice(int32_t code)
 int32_t WidgetHost::popup_menu(int32_t selector)
 {
     if (!instance_ || destroyed_) return HOST_E_BADLIST;
+    Call call(*this);
     make_current();
     auto fn = reinterpret_cast<host_cb_popup_menu_fn>(callback(HOST_CB_POPUP_MENU));
     const int32_t rc = fn ? fn(&hwo_, instance_, window_->region(), selector) : 0;
@@ -298,10 +359,23 @@ int32_t WidgetHost::popup_menu(int32_t selector)
 int32_t WidgetHost::destroy()
 {
     if (destroyed_ || !instance_) return 0;
+    destroyed_ = true;
+    if (calls_ == 0) return carry_out_destroy();
+    // The widget is still running on its records: they stay until the
+    // outermost call returns. The instance ends now, which the widget can
+    // see on its list.
+    if (host_list *l = lists().get(instance_->list)) l->flags &= ~kLiveInstanceList;
+    destroy_pending_ = true;
+    return 0;
+}
+
+int32_t WidgetHost::carry_out_destroy()
+{
+    destroy_pending_ = false;
+    if (!instance_) return 0;
     make_current();
     auto destroy_fn = reinterpret_cast<host_cb_destroy_fn>(callback(HOST_CB_DESTROY));
     const int32_t rc = destroy_fn ? destroy_fn(&hwo_, instance_) : 0;
-    destroyed_ = true;
     // A text it was editing goes with its storage.
     text_entry().forget(this);
     // Whatever the termination left behind goes with the instance.
@@ -313,6 +387,30 @@ int32_t WidgetHost::destroy()
     instance_ = nullptr;
     instance_storage_.reset();
     return rc;
+}
+
+int32_t WidgetHost::autosave_requested()
+{
+    ++autosaves_;
+    return autosave_hook_ ? run_save_hook(autosave_hook_) : HOST_OK;
+}
+
+// The hook runs as a call into the instance, so that a destroy it asks for
+// waits for the widget to return. Nothing may leave a host operation as an
+// exception.
+int32_t WidgetHost::run_save_hook(const SaveHook &hook)
+{
+    if (!hook) return HOST_RC_NOT_HANDLED;
+    try {
+        Call call(*this);
+        const SaveHook running = hook;  // the hook may replace itself
+        running(*this);
+        return HOST_OK;
+    } catch (const std::bad_alloc &) {
+        return HOST_E_NOMEM;
+    } catch (...) {
+        return HOST_E_RANGE;
+    }
 }
 
 }  // namespace duv

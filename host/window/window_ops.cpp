@@ -155,7 +155,10 @@ int32_t host_win_autosave(void *, host_window *window)
     Window *w = window ? window_of(window) : current_window();
     if (!w) return HOST_E_RANGE;
     ++w->autosaves;
-    if (WidgetHost *widget = current_widget()) widget->count_autosave();
+    // The widget of that window hears of it (its application may save, or
+    // end the widget).
+    WidgetHost *widget = current_widget();
+    if (widget && &widget->window() == w) return widget->autosave_requested();
     return HOST_OK;
 }
 

@@ -3,9 +3,10 @@
 
 void pfd_select_font(const pfd_widget *widget, const pfd_object *object)
 {
-    host_font *font = object->font ? object->font : widget->current_font;
-    /* Without a font of its own the device keeps its default one. */
-    if (font) host_gfx_set_font(font);
+    /* Always selected, even when null (the device's default): otherwise an
+     * object without a font of its own would be drawn in the font of the
+     * object drawn before it. */
+    host_gfx_set_font(object->font ? object->font : widget->current_font);
 }
 
 void pfd_draw_lines(const pfd_object *object)

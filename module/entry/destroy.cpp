@@ -3,6 +3,7 @@
 #include "entry/callbacks.h"
 #include "entry/instance.h"
 #include "model/model.h"
+#include "store/store.h"
 
 namespace {
 
@@ -90,10 +91,7 @@ void release_model(pfd_widget *widget)
         host_list_delete(d->rgattr);
         d->rgattr = 0;
     }
-    if (host_list *list = host_list_from_id(widget->instance_list)) {
-        host_list_id objlist = 0;
-        if (host_list_get_list(list, "OBJLIST", 7, &objlist) == 0 && objlist) host_list_delete(objlist);
-    }
+    pfd_drop_own_list(widget);
     if (d->record_pool) {
         pfd_color_table_free(widget);
         pfd_font_table_free(widget);

@@ -1,6 +1,7 @@
 /* module_records.h: the static records the host reads from the module: the
- * image information, the module descriptor and the version table. Their
- * layouts are fixed by the host's loader; the static_asserts prove them. */
+ * image information, the module descriptor and the version table, and the
+ * registration the class anchors. Their layouts are fixed by the host's
+ * loader; the static_asserts prove them. */
 #ifndef TRELVEX_MODULE_RECORDS_H
 #define TRELVEX_MODULE_RECORDS_H
 
@@ -113,5 +114,9 @@ PFD_EXPORT int32_t tkvercn1(void **entries);
 enum { PFD_ANCHOR_BLOCK_SIZE = 576, PFD_CALLBACK_AREA_SIZE = 16 };
 static_assert(sizeof(host_class_record) + PFD_CALLBACK_AREA_SIZE <= PFD_ANCHOR_BLOCK_SIZE,
               "the class record and callback area fit the anchor block");
+
+/* The callback handle kept in the class's anchor (pfd_run_node_label's), or
+ * null before the class is registered or when the host has no anchor. */
+host_cb_handle *pfd_class_callback(void);
 
 #endif

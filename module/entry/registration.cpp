@@ -21,6 +21,11 @@ struct pfd_callback_area {
 };
 static_assert(sizeof(pfd_callback_area) == PFD_CALLBACK_AREA_SIZE, "callback area");
 
+/* The key the class is anchored under, kept from its registration so that
+ * its instances can fetch the anchor. */
+uint64_t g_anchor_key = 0;
+bool g_anchor_known = false;
+
 bool no_class_object(const host_entry_record *record)
 {
     const host_loader_context *loader = record->loader;
@@ -176,6 +181,8 @@ int32_t pfd_register(host_entry_record *record)
                      ? pfd_reuse_registration(cls, anchored)
                      : pfd_first_registration(cls);
     if (rc != 0) return rc;
+    g_anchor_key = cls->key[1];
+    g_anchor_known = true;
 
     cls->flags |= k_class_flags;
     cls->flags2 |= k_class_flags2;
@@ -190,6 +197,15 @@ int32_t pfd_register(host_entry_record *record)
 }
 
 } // namespace
+
+host_cb_handle *pfd_class_callback(void)
+{
+    void *anchored = nullptr;
+    if (!g_anchor_known || host_mod_anchor(0, g_anchor_key, &anchored, 0) != 0 || !anchored) return nullptr;
+    pfd_callback_area area;
+    std::memcpy(&area, static_cast<const uint8_t *>(anchored) + sizeof(host_class_record), sizeof area);
+    return area.run_label;
+}
 
 /* The class registry current on this thread: the per-thread holder unless it
  * is absent or holds the marker 1. */

@@ -118,6 +118,7 @@ typedef struct pfd_widget {
     int32_t autosave;                /* AUTOSAVE threshold, 0 never */
     host_widget_object *hwo;         /* host records of this instance */
     host_instance *instance;
+    host_cb_handle *class_callback;  /* the class's registered callback (pfd_run_node_label), from its anchor */
     host_region *region;
     char data_name[PFD_NAME_LEN];    /* DATA */
     char out_name[PFD_NAME_LEN];     /* OUT */

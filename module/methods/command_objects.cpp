@@ -86,17 +86,21 @@ int32_t pfd_cmd_get_subdiagram(pfd_widget *w, pfd_object *node, host_list *list,
     pfd_object *const first = w->first_object;
     pfd_object *const title = w->title_object;
     pfd_view *const stack = w->drill_stack;
+    pfd_object *const view_node = w->view_node;
     const int32_t saved_subs = w->defaults->subs;
     pfd_sync_view_head(w);
     w->first_object = node->subdiagram->first;
     w->title_object = nullptr;
     w->drill_stack = nullptr;
+    /* The writer must not take the node's list for the view on screen's. */
+    w->view_node = nullptr;
     w->defaults->subs = subs;
     pfd_save_to_list(w, list);
     w->defaults->subs = saved_subs;
     w->first_object = first;
     w->title_object = title;
     w->drill_stack = stack;
+    w->view_node = view_node;
     w->current_object = current;
     return PFD_RC_HANDLED;
 }

@@ -5,6 +5,7 @@
 
 #include "draw/draw.h"
 #include "interact/compress.h"
+#include "interact/drill.h"
 #include "interact/handlers.h"
 #include "interact/hit.h"
 #include "interact/palette.h"

@@ -1,9 +1,10 @@
 /* display_setup.cpp: the display set-up (methods 154 and 270): default
  * colours from the background, the diagram loaded, the palette strip drawn,
- * window and instance flags set. */
+ * window and instance flags set, the class's callback handle kept. */
 #include "methods/methods.h"
 
 #include "draw/draw.h"
+#include "entry/module_records.h"
 #include "interact/palette.h"
 #include "methods/diagram_switch.h"
 #include "methods/method_support.h"
@@ -69,6 +70,8 @@ void mark_window(pfd_widget *w)
         host_win_set_flag(r, 0x40000u, host_list_get_flag(list, host_obj_std_name(94), HOST_NAME_NUL) == 1);
     }
     if (w->instance) w->instance->flags |= k_inst_displayed;
+    /* The class's callback goes with the instance it will be called for. */
+    w->class_callback = pfd_class_callback();
     if (r) {
         host_win_set_flag2(r, 0x800000u, 1);
         r->repaint_flags |= 0x100000u;

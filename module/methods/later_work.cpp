@@ -4,6 +4,7 @@
 #include "methods/later_work.h"
 
 #include "draw/draw.h"
+#include "interact/palette.h"
 #include "model/model.h"
 
 #define PFD_PLACEHOLDER __attribute__((weak))
@@ -46,8 +47,6 @@ PFD_PLACEHOLDER pfd_object *pfd_place_node(pfd_widget *widget, int32_t type, hos
     return node;
 }
 
-PFD_PLACEHOLDER int32_t pfd_drill(pfd_widget *, pfd_object *, int32_t) { return 1; }
-
 PFD_PLACEHOLDER void pfd_set_selected(pfd_object *object, int32_t value)
 {
     if (!object) return;
@@ -76,6 +75,34 @@ PFD_PLACEHOLDER void pfd_deselect(pfd_widget *widget, pfd_object *object, int32_
     }
     widget->current_object = nullptr;
 }
+
+PFD_PLACEHOLDER pfd_object *pfd_current_check(pfd_widget *widget, pfd_object *working)
+{
+    if (widget->selection_count != 0) return nullptr;
+    if (working && working->type == PFD_T_ARROW) {
+        const pfd_object *first = arrow_of(working)->first_seg;
+        for (pfd_object *o = widget->first_object; o; o = o->next)
+            if (o == first) return working;
+        return nullptr;
+    }
+    for (pfd_object *o = widget->first_object; o; o = o->next)
+        if (pfd_is_selected(o)) return o;
+    return nullptr;
+}
+
+PFD_PLACEHOLDER void pfd_rubber_band(pfd_widget *) {}
+
+/* Only the go-back entry answers until the palette's own hit test exists. */
+PFD_PLACEHOLDER int32_t pfd_palette_hit(pfd_widget *widget, host_point pointer, int32_t)
+{
+    const int32_t top = widget->region ? widget->region->scroll_y : 0;
+    const int32_t entry = pfd_palette_entry_at(widget, pointer.y - top);
+    if (entry < 0 || widget->defaults->palette_table[entry].code != 27) return 0;
+    const bool back = widget->view_node || widget->drill_stack || widget->compress_level > 0;
+    return back ? 76 : 0;
+}
+
+PFD_PLACEHOLDER void pfd_open_notes(pfd_widget *, pfd_object *) {}
 
 PFD_PLACEHOLDER void pfd_output_graphics(pfd_widget *, pfd_object *) {}
 

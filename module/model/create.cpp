@@ -174,6 +174,11 @@ void pfd_drop_object_refs(pfd_widget *widget, pfd_object *object)
     }
     if (object->font_ref) pfd_font_unref(widget, object->font);
     object->font_ref = nullptr;
+    /* The object's own font, kept while it shows a compressed one. */
+    pfd_uncompressed &kept = object->uncompressed;
+    if (kept.font_swapped && kept.font_ref) pfd_font_unref(widget, kept.font);
+    kept.font_swapped = 0;
+    kept.font_ref = nullptr;
 }
 
 /* ---- Creation -------------------------------------------------------------------------- */

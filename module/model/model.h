@@ -81,6 +81,18 @@ int32_t pfd_is_selected(const pfd_object *object);
 void pfd_create_title(pfd_widget *widget, pfd_object *parent, int32_t draw_now);
 int32_t pfd_drop_on_arrow(pfd_widget *widget, pfd_object *node, int32_t x, int32_t y);
 int32_t pfd_fit_to_text(pfd_widget *widget, pfd_object *node, int32_t width, int32_t height, int32_t redraw);
+/* Grow a node about its centre to the half sizes given: a dimension changes
+ * only when its new half size makes the node larger (0 leaves it). Arrow
+ * ends resting on it follow (pfd_ends_follow_resize); with `redraw` the node
+ * and its frame, when selected, are erased and drawn again. 1 when nothing
+ * changed, else 0. */
+int32_t pfd_grow_node(pfd_widget *widget, pfd_object *node, int32_t half_width, int32_t half_height, int32_t redraw);
+/* After a node's rectangle changed from `old`: every arrow end attached to it
+ * follows as a resize moves it: an end on an old edge moves to the new edge,
+ * one inside the old span keeps its relative place along the side (the
+ * side position, computed from the old rectangle when it had not been), one
+ * outside stays. With `redraw` each arrow is erased before and drawn after. */
+void pfd_ends_follow_resize(pfd_widget *widget, pfd_object *node, const host_rect *old, int32_t redraw);
 /* Project a point onto a segment: the text anchor and text_pos. */
 void pfd_text_pos_from_point(pfd_object *segment, int32_t px, int32_t py);
 /* The last segment of an arrow chain. */

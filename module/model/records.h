@@ -83,6 +83,29 @@ typedef struct pfd_font_desc {
     int32_t port;
 } pfd_font_desc;
 
+/* What an object looked like before the view was first compressed, so that
+ * every compress step is computed from it and uncompressing restores it
+ * exactly (interact/compress.h). Written by the first compress step that
+ * meets the object; `kept` is 0 otherwise. While the object shows a
+ * compressed font, its own font is kept here with the font-table reference
+ * it held; only the name and size of the description differ meanwhile. */
+typedef struct pfd_uncompressed {
+    uint8_t kept;                    /* the fields below hold the object's state */
+    uint8_t font_swapped;            /* font and font_ref below are the object's own */
+    host_font *font;
+    pfd_font_entry *font_ref;
+    const char *font_name;           /* font_desc.name and .points before */
+    double font_points;
+    int16_t extent[4];
+    int16_t anchor_x, anchor_y;
+    int16_t line_dx, line_dy;        /* how far the text lines were moved with the anchor */
+    double text_pos;
+    int16_t points[6];               /* node: cx, cy, left, top, right, bottom; segment: tail x, y, head x, y */
+    int16_t rect[4];
+    int32_t line_width;
+    int32_t style_width;
+} pfd_uncompressed;
+
 /* One diagram element: node, arrow segment, free text, title or embedded
  * host object. */
 struct pfd_object {
@@ -155,6 +178,7 @@ struct pfd_object {
     pfd_color_entry *fill_color_ref;
     pfd_color_entry *text_color_ref;
     pfd_font_entry *font_ref;        /* font-table reference */
+    pfd_uncompressed uncompressed;   /* state before the view was compressed */
     pfd_object *free_link;           /* free-list link */
 };
 
@@ -192,6 +216,8 @@ struct pfd_arrow {
     char head_style;                 /* 'H', 'T', 'B', blank or 0 */
     uint8_t corner;                  /* corner style 0, 1, 2 */
     uint8_t perp;                    /* 1: alternating horizontal and vertical chain */
+    char head_side, tail_side;       /* _HSIDE_, _TSIDE_ as read ('L', 'R', 'T', 'B'; 0 none); the load
+                                      * places the end there and clears them */
     int32_t head_id, tail_id;        /* end object ids, for saving and loading; -1 none */
     int16_t head_label_length;
     char head_label[PFD_LABEL_LEN];  /* _HLABEL_ as read */
@@ -233,6 +259,10 @@ struct pfd_view {
     /* Drill-down stack entries only: */
     pfd_object *node;                /* the node drilled into */
     int32_t compress_level;          /* in force in the parent view */
+    double compress_pct;             /* COMPRESS_PCT in force in the parent view; 0: not kept */
+    double out_kind;                 /* the parent's OTYPE (kind holds its DTYPE) */
+    int32_t virtual_size[4];         /* the window's virtual width and height, the region's page lengths */
+    int32_t view_values[2];          /* the window's two further view values */
     void *host_window;               /* the parent's host records */
     void *host_window_handle;
     host_list_id in_list, out_list;  /* the parent's input and output lists */

@@ -158,6 +158,8 @@ void pfd_build_chains(pfd_widget *widget, pfd_object **first, pfd_object *end)
         if (o->type == PFD_T_ARROW) settle_chain(widget, o);
 }
 
+bool pfd_chain_alternates(const pfd_object *first) { return alternates(first); }
+
 void pfd_normalise_arrows(pfd_widget *widget, pfd_object *first)
 {
     if (!widget || !widget->defaults) return;

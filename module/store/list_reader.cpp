@@ -218,14 +218,14 @@ struct item_check {
         return true;
     }
 
-    bool side(const char *key, uint8_t *given)
+    bool side(const char *key, char *side_letter)
     {
         char c = 0;
         bool present = false;
         if (!letter(key, &c, &present)) return false;
         if (!present) return true;
         if (c != 'B' && c != 'L' && c != 'R' && c != 'T') return fail(key);
-        *given = 1;
+        *side_letter = c;
         return true;
     }
 
@@ -272,7 +272,7 @@ bool check_numbers(item_check &c, const char *type_key)
 bool check_arrow_keys(item_check &c)
 {
     pfd_read_values *v = c.v;
-    if (!c.side("_HSIDE_", &v->head_side_given) || !c.side("_TSIDE_", &v->tail_side_given)) return false;
+    if (!c.side("_HSIDE_", &v->head_side) || !c.side("_TSIDE_", &v->tail_side)) return false;
     if (!c.fraction("_APOS_", &v->join_pos, 0, true)) return false;
     if (!c.fraction("_TPOS_", &v->text_pos, 0, c.ntext > 0)) return false;
     char head = 0;

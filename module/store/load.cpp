@@ -108,6 +108,7 @@ int32_t pfd_load(pfd_widget *widget)
         pfd_link_ends(widget, first, before, name);
         pfd_build_chains(widget, &first, before);
         pfd_place_subdiagrams(widget, first, before, name);
+        pfd_place_sided_ends(widget, widget->first_object != before ? widget->first_object : nullptr, before);
         pfd_normalise_loaded(widget, widget->first_object != before ? widget->first_object : nullptr, before);
     }
     choose_title(widget, kind);

@@ -56,11 +56,11 @@ void place_node(pfd_object *object, pfd_node_geom *geom, const pfd_read_values *
 
 void place_segment(pfd_object *object, pfd_arrow *arrow, const pfd_read_values *v)
 {
-    if (!v->head_side_given) {
+    if (!v->head_side) {
         arrow->head_x = clamp16(v->x1);
         arrow->head_y = clamp16(v->y1);
     }
-    if (!v->tail_side_given) {
+    if (!v->tail_side) {
         arrow->tail_x = clamp16(v->x2);
         arrow->tail_y = clamp16(v->y2);
     }
@@ -90,6 +90,8 @@ void set_arrow(const pfd_defaults *d, pfd_object *object, pfd_arrow *arrow, cons
     arrow->arrow_length = d->arrow_length;
     arrow->arrow_width = d->arrow_width;
     arrow->perp = v->perp;
+    arrow->head_side = v->head_side;
+    arrow->tail_side = v->tail_side;
     place_segment(object, arrow, v);
 }
 

@@ -33,6 +33,7 @@ void remember(const pfd_widget *widget, pfd_screen_state *saved)
     saved->stack = widget->drill_stack;
     saved->level = widget->defaults->level;
     saved->compress_level = widget->compress_level;
+    saved->factor = widget->factor;
     pfd_store_scroll_origin(widget, &saved->scroll_x, &saved->scroll_y);
     saved->dtype = widget->dtype;
     saved->otype = widget->otype;
@@ -49,7 +50,10 @@ void apply_entry(pfd_widget *widget, const pfd_view *entry)
 {
     widget->first_object = widget->current_object = entry->first;
     widget->compress_level = entry->compress_level;
-    widget->dtype = widget->otype = entry->kind;
+    /* The parent's compress steps are undone with the parent's percentage. */
+    if (entry->compress_pct > 0) widget->factor = entry->compress_pct;
+    widget->dtype = entry->kind;
+    widget->otype = entry->out_kind;
     memcpy(widget->data_name, entry->in_name, PFD_NAME_LEN);
     memcpy(widget->out_name, entry->out_name, PFD_NAME_LEN);
     if (entry->host_window) {
@@ -105,6 +109,7 @@ void pfd_screen_restore(pfd_widget *widget, const pfd_screen_state *saved)
     widget->drill_stack = saved->stack;
     widget->defaults->level = saved->level;
     widget->compress_level = saved->compress_level;
+    widget->factor = saved->factor;
     pfd_store_set_scroll_origin(widget, saved->scroll_x, saved->scroll_y);
     /* The walk put the root's storage names in place: the view's come back. */
     if (saved->stack) restore_storage(widget, saved);

@@ -41,6 +41,11 @@ void pfd_fill_end_ids(pfd_widget *widget, pfd_object *first);
  * one met last first; the caller clears the links as it takes them. */
 pfd_view *pfd_collect_linked(pfd_object *first);
 
+/* When the widget ends: its own OBJLIST goes, with the item lists a save
+ * wrote into it (lists below the items may be held by objects read from
+ * them and are left to their holders, as every save does). */
+void pfd_drop_own_list(pfd_widget *widget);
+
 /* After a load: re-route arrows read with the perpendicular flag, and set the
  * flag on chains that alternate horizontal and vertical. */
 void pfd_normalise_arrows(pfd_widget *widget, pfd_object *first);

@@ -155,6 +155,7 @@ typedef struct pfd_screen_state {
     pfd_object *first, *current, *title, *view_node;
     pfd_view *stack;
     int32_t level, compress_level;
+    double factor;                   /* COMPRESS_PCT */
     int16_t scroll_x, scroll_y;
     double dtype, otype;
     char data_name[PFD_NAME_LEN], out_name[PFD_NAME_LEN];
@@ -251,7 +252,7 @@ typedef struct pfd_read_values {
     uint8_t trckhot, drillable, removeable, editable, moveable, copyable, growable, pasteable;
     int32_t max_in, max_out;
     int32_t x1, y1, x2, y2;
-    uint8_t head_side_given, tail_side_given;
+    char head_side, tail_side;       /* the side letter of _HSIDE_ / _TSIDE_, 0 when absent */
     int16_t label_length;
     char label[PFD_LABEL_LEN];
     char link[PFD_NAME_LEN];
@@ -311,6 +312,14 @@ void pfd_build_chains(pfd_widget *widget, pfd_object **first, pfd_object *end);
 /* pfd_normalise_arrows for the objects just loaded (from `first` up to
  * `end`) and their sub-diagrams. */
 void pfd_normalise_loaded(pfd_widget *widget, pfd_object *first, pfd_object *end);
+/* A chain whose first segment is vertical or horizontal and whose segments
+ * then alternate. */
+bool pfd_chain_alternates(const pfd_object *first);
+/* Arrow ends read with a side, among the objects just loaded (from `first`
+ * up to `end`) and their inline sub-diagrams: an end whose node was found
+ * goes to the middle of that side (attachment side and position 0.5), and
+ * the arrow is routed orthogonally unless its chain alternates already. */
+void pfd_place_sided_ends(pfd_widget *widget, pfd_object *first, pfd_object *end);
 /* Put the objects just loaded whose view is a node's inline sub-diagram into
  * that sub-diagram, and load the sub-diagrams kept in entries of their own;
  * 0, or 1 when memory ran out (message given). */

@@ -175,6 +175,16 @@ host_list *pfd_own_list(pfd_widget *widget, int32_t create)
  * by objects read from them (an embedded object's attribute list). */
 void pfd_clear_own_list(pfd_widget *widget) { drop_items(pfd_own_list(widget, 0), 1); }
 
+void pfd_drop_own_list(pfd_widget *widget)
+{
+    if (!widget) return;
+    host_list *objects = pfd_own_list(widget, 0);
+    if (!objects) return;
+    const host_list_id id = host_list_id_of(objects);
+    drop_items(objects, 1);
+    host_list_delete(id);
+}
+
 /* ---- Opening and closing a save's target ------------------------------------------------------ */
 
 bool pfd_split_entry_name(const char *name, int32_t length, char library[8], char catalog[32], char *entry,

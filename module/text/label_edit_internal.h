@@ -45,4 +45,9 @@ void pfd_edit_draw_text(pfd_widget *widget, pfd_object *object, host_color color
 /* The text colour of an object, or the default text colour when it has none. */
 host_color pfd_edit_text_color(const pfd_widget *widget, const pfd_object *object);
 
+/* After a key of `key_class` and a new layout: a node (not an arrow, free
+ * text, title or embedded object) grows about its centre when its text needs
+ * more room, and is drawn again when the widget can draw. */
+void pfd_edit_grow_node(pfd_widget *widget, pfd_object *object, int32_t key_class, const pfd_text_line *caret_line);
+
 #endif

@@ -2,7 +2,7 @@
  * already changed the bytes (its record says how: key class, new length,
  * caret offset); here the line records follow the change, the pool's top
  * moves with the text, the text is laid out again, a node grows to hold
- * it, and text and caret are drawn again. */
+ * it (label_grow.cpp), and text and caret are drawn again. */
 #include "text/label_edit.h"
 
 #include "model/model.h"
@@ -30,8 +30,6 @@ enum {
     k_shift_line = 17,
     k_delete_line = 18
 };
-
-bool is_deletion(int32_t key) { return key >= k_delete_after && key <= k_delete_line; }
 
 /* ---- The host's record ------------------------------------------------------ */
 
@@ -229,43 +227,6 @@ void keep_pool_in_step(pfd_widget *widget, pfd_object *object, host_text_entry *
     pfd_edit_hand_to_host(widget, object, entry->caret);
 }
 
-bool grows_to_text(const pfd_object *object)
-{
-    return object->type != PFD_T_ARROW && object->type != PFD_T_TEXT && object->type != PFD_T_TITLE &&
-           object->type != PFD_T_EMBEDDED && object->geom;
-}
-
-int32_t widest_line(const pfd_object *object)
-{
-    int32_t widest = 0;
-    for (const pfd_text_line *line = object->first_line; line; line = line->next)
-        if (line->width > widest) widest = line->width;
-    return widest;
-}
-
-/* A node grows when typing nears its edge, a new line overfills it, or a
- * deletion leaves a line as wide as it. */
-void grow_node(pfd_widget *widget, pfd_object *object, int32_t key, int32_t g, const pfd_text_line *caret_line)
-{
-    if (!grows_to_text(object) || g == 0) return;
-    const pfd_node_geom *geom = static_cast<const pfd_node_geom *>(object->geom);
-    const int64_t width = static_cast<int64_t>(geom->right) - geom->left;
-    const int64_t height = static_cast<int64_t>(geom->bottom) - geom->top;
-    const int64_t snap = widget->defaults->snap > 0 ? widget->defaults->snap : 1;
-    const int64_t widest = widest_line(object);
-    bool wider = false, taller = false;
-    if (key == k_characters && g > 0 && caret_line) {
-        wider = caret_line->width + 4 * snap > width;
-    } else if (key == k_new_line && g > 0) {
-        const int64_t line_height = caret_line ? caret_line->ascent + caret_line->descent : 0;
-        wider = widest >= width;
-        taller = line_height * (static_cast<int64_t>(object->line_count) + 1) + 10 > height;
-    } else if (is_deletion(key) && g < 0) {
-        wider = widest >= width;
-    }
-    if (wider || taller) pfd_fit_to_text(widget, object, wider ? 1 : 0, taller ? 1 : 0, pfd_edit_can_draw(widget));
-}
-
 }  // namespace
 
 int32_t pfd_label_key(pfd_widget *widget)
@@ -299,7 +260,7 @@ int32_t pfd_label_key(pfd_widget *widget)
     caret.text_size = object->text_size;
 
     pfd_label_layout(widget, object);
-    grow_node(widget, object, key, g, line);
+    if (!refused) pfd_edit_grow_node(widget, object, key, line);
     pfd_edit_draw_text(widget, object, pfd_edit_text_color(widget, object));
     pfd_caret_draw(widget, PFD_CARET_DRAW);
     return refused;

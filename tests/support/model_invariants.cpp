@@ -314,6 +314,10 @@ bool Checker::check_fonts()
     for (int32_t i = 0; d_->font_names && i < d_->font_name_count; ++i) names.insert(d_->font_names[i].name);
     for (const pfd_object *o : objects_) {
         if (!holder(describe(o) + " font", o->font, o->font_ref, true)) return false;
+        /* While compressed, the object's own font waits with its reference in the kept state. */
+        if (o->uncompressed.font_swapped &&
+            !holder(describe(o) + " uncompressed font", o->uncompressed.font, o->uncompressed.font_ref, true))
+            return false;
         if (o->font_desc.name && !names.count(o->font_desc.name))
             return fail(describe(o), ": font name does not point into the font-name table");
     }

@@ -20,7 +20,8 @@ namespace testsupport {
 //   sub-diagram of its node, its list being widget->first_object or the list the drill
 //   entry above holds); view_node is the top drill entry's node;
 // - widget->current_object and title_object are null or in the diagram;
-// - colours and fonts: every non-null *_color_ref / font_ref of an object, of the
+// - colours and fonts: every non-null *_color_ref / font_ref of an object (and the font_ref
+//   kept for its uncompressed font while it shows a compressed one), of the
 //   defaults and the widget's current_font_ref is an entry of the table holding that
 //   value, and each entry's count equals the number of such holders (the defaults'
 //   black, white and palette colours count as one holder each unless 0 or 0xFFFF, as

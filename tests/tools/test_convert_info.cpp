@@ -163,6 +163,12 @@ TEST_F(InfoCommand, ProblemsFoundWhileReadingAreListedAndGiveExitOne)
     EXPECT_NE(text.out.find("problems:"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("FINE"), std::string::npos) << text.out;
 
+    // Render and convert still do their work, and say so by the exit code.
+    EXPECT_EQ(trelvex("render " + path("flawed.json") + " -o " + path("flawed.png")).status, 1);
+    EXPECT_TRUE(fs::exists(folder / "flawed.png"));
+    EXPECT_EQ(trelvex("convert " + path("flawed.json") + " " + path("flawed.sqlite")).status, 1);
+    EXPECT_TRUE(fs::exists(folder / "flawed.sqlite"));
+
     const CliOutcome missing = trelvex("info " + path("absent.sqlite"));
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(lines_in(missing.err), 1u) << missing.err;
@@ -178,6 +184,37 @@ TEST(TrelvexHelp, EveryCommandExplainsItself)
     }
     const int raw = std::system((std::string(TRELVEX_CLI_PATH) + " convert >/dev/null 2>&1").c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << "a missing argument is a usage error";
+}
+
+}  // namespace
+
+namespace {
+
+using ExampleFiles = CliTest;
+
+// Every example reads without a problem, and the distillation plant's two
+// stored forms hold the same diagram, object for object.
+TEST_F(ExampleFiles, ReadCleanlyAndBothFormsAgree)
+{
+    size_t examples = 0;
+    for (const auto &entry : fs::directory_iterator(source_file("examples"))) {
+        const std::string name = entry.path().filename().string();
+        const bool diagram = entry.path().extension() == ".sqlite" ||
+                             (entry.path().extension() == ".json" && name.find(".run.") == std::string::npos);
+        if (!diagram) continue;
+        SCOPED_TRACE(name);
+        ++examples;
+        const CliOutcome o = trelvex("info --json " + entry.path().string());
+        ASSERT_EQ(o.status, 0) << o.err;
+        simdjson::dom::parser parser;
+        simdjson::dom::element info = parser.parse(o.out);
+        EXPECT_GT(int64_t(info["nodes"]), 10);
+        EXPECT_EQ(info["problems"].get_array().size(), 0u);
+    }
+    EXPECT_GE(examples, 3u);
+    ASSERT_EQ(trelvex("convert " + source_file("examples/distillation_plant.json") + " " + path("from_list.json")).status, 0);
+    ASSERT_EQ(trelvex("convert " + source_file("examples/distillation_plant.sqlite") + " " + path("from_table.json")).status, 0);
+    EXPECT_EQ(read(folder / "from_table.json"), read(folder / "from_list.json"));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,78 @@ TEST_F(RenderCommand, SizeAsAskedAndVectorFormats)
             EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
             EXPECT_NE(bytes.find("/MediaBox [ 0 0 300 225 ]"), std::string::npos);
             EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
+        }
+    }
+}
+
+// A diagram with a sub-diagram under PARENT, which holds CHILD with one of its own (GRAND).
+class RenderView : public RenderCommand {
+protected:
+    void SetUp() override
+    {
+        RenderCommand::SetUp();
+        std::ofstream(diagram())
+            << R"({"1": {"_VUE_": 1, "_ID_": 1, "_TYPE_": 2, "_LABEL_": "OTHER", "_ICOLOR_": "CXFFEE00",)"
+               R"( "_X1_": 300, "_Y1_": 220, "_X2_": 400, "_Y2_": 280},)"
+               R"( "2": {"_VUE_": 1, "_ID_": 2, "_TYPE_": 2, "_LABEL_": "PARENT", "_SUBVUE_": 2, "_ICOLOR_": "CX00AA00",)"
+               R"( "_X1_": 300, "_Y1_": 100, "_X2_": 400, "_Y2_": 160},)"
+               R"( "3": {"_VUE_": 2, "_ID_": 1, "_TYPE_": 2, "_LABEL_": "CHILD", "_LEVEL_": 1, "_SUBVUE_": 3,)"
+               R"( "_ICOLOR_": "CXFF8800", "_X1_": 60, "_Y1_": 200, "_X2_": 160, "_Y2_": 260},)"
+               R"( "4": {"_VUE_": 3, "_ID_": 1, "_TYPE_": 2, "_LABEL_": "GRAND", "_LEVEL_": 2, "_ICOLOR_": "CX0000FF",)"
+               R"( "_X1_": 200, "_Y1_": 300, "_X2_": 300, "_Y2_": 360}})";
+    }
+
+    fs::path diagram() const { return folder / "sub.json"; }
+    fs::path picture() const { return folder / "view.png"; }
+
+    // The colours at the interiors of PARENT, CHILD and GRAND in a 450 x 400 picture of the view.
+    std::vector<uint32_t> interiors(const std::string &view)
+    {
+        const std::string option = view.empty() ? "" : " --view " + view;
+        const Outcome run = render(diagram().string() + " -o " + picture().string() + " --width 450 --height 400" + option);
+        EXPECT_EQ(run.status, 0) << run.err;
+        cairo_surface_t *png = cairo_image_surface_create_from_png(picture().c_str());
+        std::vector<uint32_t> colours;
+        if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
+            const auto *data = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(png));
+            const int stride = cairo_image_surface_get_stride(png) / 4;
+            for (const auto [x, y] : {std::pair{350, 130}, std::pair{110, 230}, std::pair{250, 330}})
+                colours.push_back(data[y * stride + x] & 0xFFFFFFu);
+        }
+        cairo_surface_destroy(png);
+        fs::remove(picture());
+        return colours;
+    }
+};
+
+TEST_F(RenderView, DrawsTheSubDiagramOfTheNodeNamedOrOfAPathDown)
+{
+    constexpr uint32_t white = 0xFFFFFF, green = 0x00AA00, orange = 0xFF8800, blue = 0x0000FF;
+    EXPECT_EQ(interiors(""), (std::vector<uint32_t>{green, white, white}));
+    EXPECT_EQ(interiors("PARENT"), (std::vector<uint32_t>{white, orange, white}));
+    EXPECT_EQ(interiors("parent/Child"), (std::vector<uint32_t>{white, white, blue}));
+}
+
+TEST_F(RenderView, ANodeThatIsNotThereOrHasNoSubDiagramIsRefused)
+{
+    struct Case {
+        std::string view, says;
+    };
+    const Case cases[] = {
+        {"NOPE", "no node labelled NOPE at the top level"},
+        {"CHILD", "no node labelled CHILD at the top level"},
+        {"PARENT/NOPE", "no node labelled NOPE inside PARENT"},
+        {"OTHER", "node OTHER has no sub-diagram"},
+        {"PARENT/CHILD/GRAND", "node GRAND has no sub-diagram"},
+    };
+    for (const Case &c : cases) {
+        for (const char *size : {"", " --width 200 --height 100"}) {
+            const Outcome run = render(diagram().string() + " -o " + picture().string() + size + " --view " + c.view);
+            EXPECT_EQ(run.status, 2) << c.view << size;
+            EXPECT_NE(run.err.find("--view " + c.view + ": " + c.says), std::string::npos) << run.err;
+            // One line of the command's own (a sanitizer build may report its suppressions after it).
+            EXPECT_EQ(run.err.find("trelvex render:"), run.err.rfind("trelvex render:")) << run.err;
+            EXPECT_EQ(files_written(), 1u) << "only the diagram: " << c.view << size;
         }
     }
 }

@@ -17,6 +17,7 @@ struct RenderOptions {
     int width = 0;         // 0: the diagram's extent plus a margin
     int height = 0;
     std::string view;      // the node whose sub-diagram is drawn: LABEL, or LABEL/LABEL/... from the top down
+    std::string compress;  // compress steps before drawing, as given ("" none); checked by run_render
 };
 
 struct InfoOptions {
@@ -57,5 +58,13 @@ int32_t render_widget(duv::WidgetHost &widget, const std::string &path, std::str
 // sub-diagram, and so on down. False, and nothing more entered, with `error`
 // saying which label has no node there or no sub-diagram.
 bool show_view(duv::WidgetHost &widget, const std::string &path, std::string &error);
+
+// The number of compress steps `--compress` gives: a whole number 0 to 100.
+// False with `error` naming the value otherwise.
+bool compress_steps(const std::string &given, int &steps, std::string &error);
+
+// Compress the view on screen `steps` times, as the "_COMPRESS_" command does.
+// False with `error` saying why when the widget refused a step.
+bool compress_view(duv::WidgetHost &widget, int steps, std::string &error);
 
 }  // namespace trelvex

@@ -90,13 +90,7 @@ int save_through_widget(duv::WidgetHost &widget, int32_t code, const std::string
                                  static_cast<int32_t>(name.size()));
     duv::ops::host_list_set_num(duv::lists().get(options), "_SUBS_", HOST_NAME_NUL, 1);
     host_args args;
-    host_arg code_arg{};
-    code_arg.type = HOST_T_NUM;
-    code_arg.num = code;
-    host_arg list_arg{};
-    list_arg.type = HOST_T_LIST;
-    list_arg.list = options;
-    args.argv = {code_arg, list_arg};
+    args.argv = {duv::number_arg(code), duv::list_arg(options)};
     widget.send(kMethodSaveAs, args);
     duv::lists().destroy(options);
 
@@ -141,7 +135,7 @@ int run_convert(const ConvertOptions &options, std::ostream &out, std::ostream &
     duv::WidgetHost *widget = session.open(source, kWindowSide, kWindowSide,
                                            std::make_unique<duv::RecorderDevice>(kWindowSide, kWindowSide), error);
     if (!widget) return fail(err, options.diagram + ": " + error);
-    const std::vector<duv::IssuedMessage> problems = session.messages();
+    const std::vector<duv::IssuedMessage> problems = session.problems();
     session.print_messages(err);
 
     const host_list_id list = WidgetSession::diagram_list(*widget);

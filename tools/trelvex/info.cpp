@@ -189,7 +189,7 @@ int run_info(const InfoOptions &options, std::ostream &out, std::ostream &err)
     duv::WidgetHost *widget = session.open(source, kWindowSide, kWindowSide,
                                            std::make_unique<duv::RecorderDevice>(kWindowSide, kWindowSide), error);
     if (!widget) return fail(err, options.diagram + ": " + error);
-    const std::vector<duv::IssuedMessage> problems = session.messages();
+    const std::vector<duv::IssuedMessage> problems = session.problems();
     const host_list_id list = WidgetSession::diagram_list(*widget);
     if (!list) return fail(err, options.diagram + ": the widget could not write its diagram out");
     const DiagramSummary summary = summarise_diagram(list);

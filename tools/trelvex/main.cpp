@@ -31,6 +31,9 @@ int main(int argc, char **argv)
     render_cmd->add_option("--view", render.view,
                            "Draw the sub-diagram of the node with this label instead of the whole diagram; a node "
                            "inside a sub-diagram is named by the path from the top, labels joined by '/' (A/B)");
+    render_cmd->add_option("--compress", render.compress,
+                           "Draw the view compressed: N compress steps (as the _COMPRESS_ command; each divides the "
+                           "diagram by 100 / (100 - FACTOR), twice smaller by default, right of a 35-pixel margin)");
 
     trelvex::RunOptions run;
     CLI::App *run_cmd = app.add_subcommand("run", "Drive a widget through the steps of a JSON script, one JSON line per step");

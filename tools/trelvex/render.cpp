@@ -60,7 +60,11 @@ Extent extent_of(const duv::RecorderDevice &recorder)
             if (v[2] >= kMeasureSide - 1 || v[3] >= kMeasureSide - 1) break;
             e.take(v[0] + v[2], v[1] + v[3]);
             break;
-        case duv::DrawOp::line: e.take(std::max(v[0], v[2]), std::max(v[1], v[3])); break;
+        case duv::DrawOp::line:
+            // Lines across the whole window (page breaks of a compressed view) do not count.
+            if (std::max(v[0], v[2]) >= kMeasureSide - 1 || std::max(v[1], v[3]) >= kMeasureSide - 1) break;
+            e.take(std::max(v[0], v[2]), std::max(v[1], v[3]));
+            break;
         case duv::DrawOp::arc:
         case duv::DrawOp::pie: e.take(v[0] + v[2], v[1] + v[3]); break;
         case duv::DrawOp::point:
@@ -110,12 +114,11 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
     std::error_code ec;
     const fs::path folder = output.parent_path().empty() ? fs::path(".") : output.parent_path();
     if (!fs::is_directory(folder, ec)) return fail(err, options.output + ": no such folder '" + folder.string() + "'");
-    // Drilling into a node needs the widget's drill-down, which this build
-    // does not have yet; say so rather than draw the wrong view.
-    if (!options.view.empty())
-        return fail(err, "--view " + options.view + ": showing a sub-diagram is not available in this build");
     if (options.width < 0 || options.height < 0 || options.width > kMeasureSide || options.height > kMeasureSide)
         return fail(err, "--width and --height must be between 1 and 32767");
+    int steps = 0;
+    std::string steps_error;
+    if (!options.compress.empty() && !compress_steps(options.compress, steps, steps_error)) return fail(err, steps_error);
 
     WidgetSession session;
     std::string error;
@@ -128,6 +131,16 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
         duv::WidgetHost *measuring = session.open(source, kMeasureSide, kMeasureSide,
                                                   std::make_unique<duv::RecorderDevice>(kMeasureSide, kMeasureSide), error);
         if (!measuring) return fail(err, options.diagram + ": " + error);
+        if (!options.view.empty()) {
+            if (!show_view(*measuring, options.view, error)) return fail(err, error);
+            // Only the view counts, not what was drawn on the way to it.
+            static_cast<duv::RecorderDevice &>(*measuring->window().device()).clear();
+        }
+        if (steps > 0) {
+            if (!compress_view(*measuring, steps, error)) return fail(err, error);
+            // The picture is sized to the compressed view alone.
+            static_cast<duv::RecorderDevice &>(*measuring->window().device()).clear();
+        }
         measuring->repaint_all();
         const Extent e = extent_of(static_cast<duv::RecorderDevice &>(*measuring->window().device()));
         if (width == 0) width = std::clamp(e.right + kMargin, kSmallest, kMeasureSide);
@@ -153,6 +166,17 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
         fs::remove(partial, ec);
         return fail(err, options.diagram + ": " + error);
     }
+    const bool problems = !session.problems().empty();
+    if (!options.view.empty() && !show_view(*widget, options.view, error)) {
+        session.close();
+        fs::remove(partial, ec);
+        return fail(err, error);
+    }
+    if (steps > 0 && !compress_view(*widget, steps, error)) {
+        session.close();
+        fs::remove(partial, ec);
+        return fail(err, error);
+    }
     widget->repaint_all();
     session.print_messages(err);
     const int32_t rc = finish(*drawing, format, partial);
@@ -167,7 +191,7 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
         return fail(err, options.output + ": could not be written");
     }
     out << options.output << ": " << width << " x " << height << "\n";
-    return 0;
+    return problems ? 1 : 0;
 }
 
 }  // namespace trelvex

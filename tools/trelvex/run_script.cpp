@@ -7,6 +7,8 @@
 #include "catalog/storage_error.h"
 #include "entry/widget.h"
 #include "frames/frames.h"
+#include "gfx/cairo_image.h"
+#include "gfx/recorder.h"
 #include "gfx/gfx_context.h"
 #include "lists/latin1.h"
 #include "lists/list_json.h"
@@ -452,6 +454,17 @@ struct WidgetSettings {
     host_list_id options = 0;
 };
 
+// The window draws with real fonts, so texts are laid out with the metrics
+// a render step draws them with; a window too large to keep in pixels is
+// drawn by the recorder instead.
+std::unique_ptr<duv::Device> window_device(const WidgetSettings &settings)
+{
+    constexpr int64_t kMostPixels = 16 << 20;
+    if (int64_t{settings.width} * settings.height > kMostPixels)
+        return std::make_unique<duv::RecorderDevice>(settings.width, settings.height);
+    return std::make_unique<duv::CairoImageDevice>(settings.width, settings.height, duv::Rgb8{255, 255, 255}, false);
+}
+
 bool read_widget_settings(simdjson::dom::object script, WidgetSettings &settings, std::string &error)
 {
     simdjson::dom::element e;
@@ -514,11 +527,14 @@ int run_script(const RunOptions &options, std::ostream &out, std::ostream &err)
         err << "trelvex run: " << options.script << ": " << error << "\n";
         return 2;
     }
-    duv::WidgetHost *widget = session.open_widget(settings.options, settings.width, settings.height, settings.running, error);
+    duv::WidgetHost *widget = session.open_widget(settings.options, settings.width, settings.height,
+                                                  settings.running, window_device(settings), error);
     if (!widget) {
         err << "trelvex run: " << error << "\n";
         return 2;
     }
+    // What the widget said while reading its diagram (items it skipped and the like).
+    session.print_messages(err);
     ScriptRunner runner(*widget, folder, out);
     // Every step is checked before the first runs: a malformed script changes nothing.
     for (bool checking : {true, false}) {

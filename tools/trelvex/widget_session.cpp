@@ -181,33 +181,17 @@ bool WidgetSession::storage_of(const std::string &path_text, DiagramSource &out,
 duv::WidgetHost *WidgetSession::open(const DiagramSource &source, int width, int height,
                                      std::unique_ptr<duv::Device> device, std::string &error)
 {
-    close();
-    first_message_ = duv::messages().issued().size();
-    first_log_line_ = duv::messages().log_lines().size();
-    options_ = duv::lists().create();
-    set_num(options_, "DTYPE", source.kind);
+    const host_list_id options = duv::lists().create();
+    set_num(options, "DTYPE", source.kind);
     if (source.kind == kKindList)
-        duv::ops::host_list_set_list(duv::lists().get(options_), "DLIST", HOST_NAME_NUL, source.list);
+        duv::ops::host_list_set_list(duv::lists().get(options), "DLIST", HOST_NAME_NUL, source.list);
     else
-        set_text(options_, "DATA", source.data);
-    duv::WidgetOptions options;
-    options.width = width;
-    options.height = height;
-    options.running = true;
-    options.options = options_;
-    options.device = std::move(device);
-    widget_ = duv::WidgetHost::create(*host_, host_->registrations().back(), std::move(options), error);
-    if (!widget_) return nullptr;
-    widget_->window().info.corner_radius = kCornerRadius;
-    host_args set_up;
-    widget_->send(kMethodSetUp, set_up);
-    host_args display;
-    widget_->send(kMethodDisplaySetUp, display);
-    return widget_.get();
+        set_text(options, "DATA", source.data);
+    return open_widget(options, width, height, true, std::move(device), error);
 }
 
 duv::WidgetHost *WidgetSession::open_widget(host_list_id options_list, int width, int height, bool running,
-                                            std::string &error)
+                                            std::unique_ptr<duv::Device> device, std::string &error)
 {
     close();
     first_message_ = duv::messages().issued().size();
@@ -218,6 +202,7 @@ duv::WidgetHost *WidgetSession::open_widget(host_list_id options_list, int width
     options.height = height;
     options.running = running;
     options.options = options_;
+    options.device = std::move(device);
     widget_ = duv::WidgetHost::create(*host_, host_->registrations().back(), std::move(options), error);
     if (!widget_) return nullptr;
     widget_->window().info.corner_radius = kCornerRadius;
@@ -243,11 +228,13 @@ void WidgetSession::print_messages(std::ostream &err) const
     for (size_t i = first_log_line_; i < log.size(); ++i) err << log[i] << "\n";
 }
 
-std::vector<duv::IssuedMessage> WidgetSession::messages() const
+std::vector<duv::IssuedMessage> WidgetSession::problems() const
 {
     const auto &issued = duv::messages().issued();
-    if (first_message_ >= issued.size()) return {};
-    return {issued.begin() + static_cast<std::ptrdiff_t>(first_message_), issued.end()};
+    std::vector<duv::IssuedMessage> said;
+    for (size_t i = first_message_; i < issued.size(); ++i)
+        if (!issued[i].text.empty()) said.push_back(issued[i]);
+    return said;
 }
 
 host_list_id WidgetSession::diagram_list(duv::WidgetHost &widget)
@@ -255,13 +242,7 @@ host_list_id WidgetSession::diagram_list(duv::WidgetHost &widget)
     const host_list_id list = duv::lists().create();
     if (!list) return 0;
     host_args args;
-    host_arg code{};
-    code.type = HOST_T_NUM;
-    code.num = kSaveIntoList;
-    host_arg into{};
-    into.type = HOST_T_LIST;
-    into.list = list;
-    args.argv = {code, into};
+    args.argv = {duv::number_arg(kSaveIntoList), duv::list_arg(list)};
     if (widget.send(kMethodSaveAs, args) != 0) {
         duv::lists().destroy(list);
         return 0;

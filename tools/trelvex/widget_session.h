@@ -5,6 +5,7 @@
 #include "core/loader.h"
 #include "gfx/device.h"
 #include "host_types.h"
+#include "messages/message_center.h"
 #include "window/widget_host.h"
 
 #include <filesystem>
@@ -12,10 +13,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-namespace duv {
-struct IssuedMessage;
-}
 
 namespace trelvex {
 
@@ -60,12 +57,16 @@ public:
 
     // A widget made from a script's options (the option items of its instance
     // list), set up and displayed as a host frame would. Null with a reason.
-    duv::WidgetHost *open_widget(host_list_id options, int width, int height, bool running, std::string &error);
+    // The widget takes the options list over; the device draws its window.
+    duv::WidgetHost *open_widget(host_list_id options, int width, int height, bool running,
+                                 std::unique_ptr<duv::Device> device, std::string &error);
 
     // What the widget opened last said (messages, then log lines), one per line.
     void print_messages(std::ostream &err) const;
-    // The messages issued since the widget opened last (reading problems and the like).
-    std::vector<duv::IssuedMessage> messages() const;
+    // The messages with a text issued since the widget opened last: what it
+    // found wrong while reading its diagram (a message without text only
+    // clears the message line).
+    std::vector<duv::IssuedMessage> problems() const;
 
     // The widget's diagram in list form, written by its own save into a new
     // list (the caller destroys it); sub-diagrams stored inline go with it.

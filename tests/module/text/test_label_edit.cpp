@@ -10,6 +10,7 @@
 #include "messages/message_center.h"
 #include "model/model.h"
 #include "objects/objects.h"
+#include "support/model_invariants.h"
 #include "support/widget_fixture.h"
 #include "text/label_edit.h"
 #include "text/label_layout.h"
@@ -20,7 +21,18 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <ostream>
 #include <vector>
+
+// Rectangles compare and print by their corners.
+static bool operator==(const host_rect &a, const host_rect &b)
+{
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+[[maybe_unused]] static void PrintTo(const host_rect &r, std::ostream *out)
+{
+    *out << "{" << r.x1 << ", " << r.y1 << ", " << r.x2 << ", " << r.y2 << "}";
+}
 
 namespace {
 
@@ -120,6 +132,13 @@ protected:
         pfd_object *o = pfd_create_node(widget, type, cx, cy, width, height);
         if (o) pfd_list_append(widget, o);
         return o;
+    }
+
+    // Delete an object of the list with its text.
+    void drop(pfd_object *o)
+    {
+        w->make_current();
+        pfd_delete_object(widget, o, 1);
     }
 
     // One key event as the host delivers it (no pointer position).
@@ -322,23 +341,177 @@ TEST_F(LabelEditTest, AFreeTextSizesItselfToItsTextAsItIsTyped)
     expect_in_step(text);
 }
 
-TEST_F(LabelEditTest, NodesGrowAboutTheirCentreWhenTheirTextOutgrowsThem)
+// Node growth while typing, with SNAP 8 and the recorder's font (7 pixels a character, lines 12
+// high). A node grows about its centre (200, 200): typing when the caret line's width plus 4
+// snap steps exceeds the width, to a half width of 8 x (widest / 16 + 3); a new line when the
+// widest line reaches the width or 12 x (lines + 1) + 10 exceeds the height, to a half height of
+// 8 x ((8 + that) / 16); a square node takes the larger half size both ways. It never shrinks.
+// The recorder's line for a rectangle drawn over a node's rectangle.
+std::string rect_call(const host_rect &r)
+{
+    return "rect " + std::to_string(r.x1) + " " + std::to_string(r.y1) + " " + std::to_string(r.x2 - r.x1) + " " +
+           std::to_string(r.y2 - r.y1) + " ";
+}
+
+struct Growth {
+    const char *what;
+    int32_t width, height;
+    bool square;
+    std::vector<Step> steps;
+    host_rect expected;
+};
+
+TEST_F(LabelEditTest, NodesGrowByTheTypingRuleAndNeverShrink)
+{
+    const Growth cases[] = {
+        {"six characters leave 4 snap steps", 80, 30, false, {{kType, "abcdef"}}, {160, 185, 240, 215}},
+        {"the seventh comes within them", 80, 30, false, {{kType, "abcdefg"}}, {152, 185, 248, 215}},
+        {"typing on keeps the margin", 80, 30, false, {{kType, "abcdefg"}, {kType, "hij"}}, {144, 185, 256, 215}},
+        {"a second line needs 46", 80, 30, false, {{kType, "ab"}, {kNewLine}}, {160, 176, 240, 224}},
+        {"a third needs 58", 80, 30, false, {{kType, "ab"}, {kNewLine}, {kNewLine}}, {160, 168, 240, 232}},
+        {"a fourth needs 70, rounded down to 64: no change",
+         80, 30, false, {{kType, "ab"}, {kNewLine}, {kNewLine}, {kNewLine}}, {160, 168, 240, 232}},
+        {"in a node 66 high the rule's 64 for a fourth line would shrink it: no change",
+         80, 66, false, {{kType, "ab"}, {kNewLine}, {kNewLine}, {kNewLine}}, {160, 167, 240, 233}},
+        {"a fifth needs 82", 80, 30, false, {{kType, "ab"}, {kNewLine}, {kNewLine}, {kNewLine}, {kNewLine}},
+         {160, 160, 240, 240}},
+        {"deleting does not shrink", 80, 30, false,
+         {{kType, "abcdefg"}, {kNewLine}, {kBackspace}, {kBackspace}, {kBackspace}, {kDeleteLine}},
+         {152, 176, 248, 224}},
+        {"a square node grows both ways to the larger half", 80, 80, true, {{kType, "abcdefg"}},
+         {152, 152, 248, 248}},
+        {"a square node's new line", 40, 40, true, {{kType, "a"}, {kNewLine}}, {176, 176, 224, 224}},
+        {"a large node does not grow", 400, 300, false, {{kType, "abcdefg"}, {kNewLine}, {kType, "x"}},
+         {0, 50, 400, 350}},
+    };
+    for (const Growth &c : cases) {
+        SCOPED_TRACE(c.what);
+        pfd_object *node = add_node(2, 200, 200, c.width, c.height);
+        ASSERT_NE(node, nullptr);
+        auto *g = static_cast<pfd_node_geom *>(node->geom);
+        g->square = c.square ? 1 : 0;
+        const host_rect before{g->left, g->top, g->right, g->bottom};
+        widget->current_object = node;
+        screen().clear();
+        run(c.steps);
+        EXPECT_EQ((host_rect{g->left, g->top, g->right, g->bottom}), c.expected);
+        if (!(c.expected == before)) {
+            // The node was erased where it stood and drawn again at its new size.
+            const std::string calls = screen().dump();
+            const size_t erased = calls.find(rect_call(before));
+            EXPECT_NE(erased, std::string::npos) << calls;
+            EXPECT_NE(calls.find(rect_call(c.expected), erased), std::string::npos) << calls;
+        }
+        EXPECT_EQ((host_rect{node->rect[0], node->rect[1], node->rect[2], node->rect[3]}), c.expected);
+        EXPECT_EQ(g->cx, 200);
+        EXPECT_EQ(g->cy, 200);
+        expect_in_step(node);
+        EXPECT_EQ(testsupport::check_model_invariants(widget), "");
+        other_event();
+        drop(node);
+    }
+}
+
+// A node narrower than its text (its size set from outside) grows on a deletion or a new line,
+// not on a caret move: "abcdefghij" is 70 wide, the node 60.
+TEST_F(LabelEditTest, ANodeNarrowerThanItsTextGrowsOnDeletionAndNewLine)
+{
+    const Growth cases[] = {
+        {"a deletion", 0, 0, false, {{kBackspace}}, {152, 185, 248, 215}},
+        {"a new line", 0, 0, false, {{kNewLine}}, {144, 176, 256, 224}},
+        {"a caret move", 0, 0, false, {{kLeft}}, {170, 185, 230, 215}},
+    };
+    for (const Growth &c : cases) {
+        SCOPED_TRACE(c.what);
+        pfd_object *node = add_node(2, 200, 200, 400, 30);
+        ASSERT_NE(node, nullptr);
+        widget->current_object = node;
+        key(kType, "abcdefghij");
+        other_event();
+        auto *g = static_cast<pfd_node_geom *>(node->geom);
+        g->left = node->rect[0] = 170;
+        g->right = node->rect[2] = 230;
+        // Editing starts at the end of the text, as a double-click on it would start it.
+        widget->current_object = node;
+        widget->caret.object = node;
+        widget->caret.line_record = nullptr;
+        w->make_current();
+        pfd_label_begin(widget);
+        ASSERT_EQ(widget->label_edit, 1);
+        run(c.steps);
+        EXPECT_EQ((host_rect{g->left, g->top, g->right, g->bottom}), c.expected);
+        expect_in_step(node);
+        other_event();
+        drop(node);
+    }
+}
+
+TEST_F(LabelEditTest, ArrowEndsFollowAGrowingNodeAsInAResize)
 {
     pfd_object *node = add_node(2, 200, 200, 80, 30);
     ASSERT_NE(node, nullptr);
-    const pfd_node_geom *g = static_cast<const pfd_node_geom *>(node->geom);
+    // One arrow leaves the right edge at its middle, one arrives on the top edge three quarters
+    // along it, one leaves the bottom edge at a place whose side position was never computed.
+    struct End {
+        int32_t end;
+        char side;
+        double position;
+        host_point at, other;
+    };
+    const End ends[] = {
+        {PFD_END_TAIL, 'R', 0.5, {240, 200}, {400, 200}},
+        {PFD_END_HEAD, 'T', 0.75, {220, 185}, {220, 50}},
+        {PFD_END_TAIL, 'B', -1.0, {180, 215}, {180, 380}},
+    };
+    std::vector<pfd_object *> arrows;
+    for (const End &e : ends) {
+        const bool tail = e.end == PFD_END_TAIL;
+        const host_point t = tail ? e.at : e.other, h = tail ? e.other : e.at;
+        w->make_current();
+        pfd_object *arrow = pfd_create_arrow(widget, t.x, t.y, h.x, h.y);
+        ASSERT_NE(arrow, nullptr);
+        auto *a = static_cast<pfd_arrow *>(arrow->geom);
+        (tail ? a->tail_node : a->head_node) = node;
+        ASSERT_NE(pfd_attach(widget, node, arrow, e.end, e.side, e.position), nullptr);
+        pfd_list_append(widget, arrow);
+        arrows.push_back(arrow);
+    }
     widget->current_object = node;
-    for (char c : std::string("abcdefghijkl")) key(kType, std::string(1, c));
-    EXPECT_GT(g->right - g->left, 84) << "typing wider than the node widens it";
-    EXPECT_EQ(g->cx, 200);
-    EXPECT_EQ((g->cx - g->left) % widget->defaults->snap, 0) << "by whole snap steps";
+    run({{kType, "abcdefg"}, {kNewLine}});  // 152..248 across, then 176..224 down
+    const auto *g = static_cast<const pfd_node_geom *>(node->geom);
+    ASSERT_EQ((host_rect{g->left, g->top, g->right, g->bottom}), (host_rect{152, 176, 248, 224}));
 
-    const int32_t height = g->bottom - g->top;
-    run({{kNewLine}, {kType, "x"}, {kNewLine}, {kType, "y"}});
-    EXPECT_GT(g->bottom - g->top, height) << "a new line in a full node makes it taller";
-    EXPECT_EQ(g->cy, 200);
-    EXPECT_EQ((g->cy - g->top) % widget->defaults->snap, 0);
-    expect_in_step(node);
+    const auto *right = static_cast<const pfd_arrow *>(arrows[0]->geom);
+    EXPECT_EQ(right->tail_x, 248) << "on the right edge, it stays on it";
+    EXPECT_EQ(right->tail_y, 200) << "half way down, it stays half way down";
+    const auto *top = static_cast<const pfd_arrow *>(arrows[1]->geom);
+    EXPECT_EQ(top->head_x, 224) << "three quarters along the top";
+    EXPECT_EQ(top->head_y, 176);
+    const auto *bottom = static_cast<const pfd_arrow *>(arrows[2]->geom);
+    EXPECT_EQ(bottom->tail_x, 176) << "a quarter along the bottom, from where it was";
+    EXPECT_EQ(bottom->tail_y, 224);
+    EXPECT_DOUBLE_EQ(node->attachments->position, 0.25) << "the side position is computed on the way";
+    EXPECT_EQ(right->head_x, 400);
+    EXPECT_EQ(testsupport::check_model_invariants(widget), "");
+}
+
+TEST_F(LabelEditTest, FreeTextAndTitlesTakeTheirTextBoxInsteadOfGrowing)
+{
+    for (int32_t type : {PFD_T_TEXT, PFD_T_TITLE}) {
+        SCOPED_TRACE(type);
+        pfd_object *o = add_node(type, 200, 200, 20, 20);
+        ASSERT_NE(o, nullptr);
+        widget->current_object = o;
+        run({{kType, "abcdefghijkl"}, {kNewLine}, {kType, "x"}, {kNewLine}});
+        const auto *g = static_cast<const pfd_node_geom *>(o->geom);
+        EXPECT_EQ((host_rect{g->left, g->top, g->right, g->bottom}),
+                  (host_rect{o->extent[0], o->extent[1], o->extent[2], o->extent[3]}));
+        EXPECT_EQ(g->right - g->left, 84) << "as wide as the widest line";
+        expect_in_step(o);
+        EXPECT_EQ(testsupport::check_model_invariants(widget), "");
+        other_event();
+        drop(o);
+    }
 }
 
 TEST_F(LabelEditTest, PastingSeveralLinesInsertsThemAtTheCaretAndEditingGoesOn)

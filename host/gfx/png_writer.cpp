@@ -1,0 +1,167 @@
+// png_writer.cpp: an RGB PNG file from Cairo RGB24 pixels: rows filtered, deflated, written in chunks.
+#include "gfx/png_writer.h"
+
+#include "host_types.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace duv {
+namespace {
+
+constexpr size_t kChunkBytes = 1 << 20;  // IDAT chunks of at most this much
+// zlib's level 2: on diagrams as fast as level 1 and a little smaller; twice
+// as fast as the default level 6, files about a quarter larger.
+constexpr int kLevel = 2;
+
+enum Filter : uint8_t { kSub = 1, kUp = 2 };
+
+struct CloseFile {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
+void put32(uint8_t *at, uint32_t v)
+{
+    at[0] = static_cast<uint8_t>(v >> 24);
+    at[1] = static_cast<uint8_t>(v >> 16);
+    at[2] = static_cast<uint8_t>(v >> 8);
+    at[3] = static_cast<uint8_t>(v);
+}
+
+// One chunk: length, type, data, CRC of type and data.
+bool write_chunk(std::FILE *out, const char type[4], const uint8_t *data, size_t size)
+{
+    uint8_t head[8];
+    put32(head, static_cast<uint32_t>(size));
+    for (int i = 0; i < 4; ++i) head[4 + i] = static_cast<uint8_t>(type[i]);
+    uLong crc = crc32(0, head + 4, 4);
+    if (size) crc = crc32(crc, data, static_cast<uInt>(size));
+    uint8_t tail[4];
+    put32(tail, static_cast<uint32_t>(crc));
+    return std::fwrite(head, 1, 8, out) == 8 && (size == 0 || std::fwrite(data, 1, size, out) == size) &&
+           std::fwrite(tail, 1, 4, out) == 4;
+}
+
+// Filters a row of RGB bytes into `out` (filter byte first); `above` is the
+// row before (null for the first row). A row like the one above becomes all
+// zeros ("up"); any other row takes its differences from the pixel to the
+// left ("sub"), zeros along every run of one colour.
+void filter_row(const uint8_t *raw, const uint8_t *above, size_t n, uint8_t *out)
+{
+    if (above && std::equal(raw, raw + n, above)) {
+        out[0] = kUp;
+        std::fill_n(out + 1, n, uint8_t{0});
+        return;
+    }
+    out[0] = kSub;
+    std::copy_n(raw, 3, out + 1);
+    for (size_t i = 3; i < n; ++i) out[1 + i] = static_cast<uint8_t>(raw[i] - raw[i - 3]);
+}
+
+class Encoder {
+public:
+    explicit Encoder(std::FILE *out) : out_(out) {}
+    ~Encoder()
+    {
+        if (started_) deflateEnd(&z_);
+    }
+
+    bool start()
+    {
+        z_ = z_stream{};
+        if (deflateInit2(&z_, kLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+        started_ = true;
+        buffer_.resize(kChunkBytes);
+        z_.next_out = buffer_.data();
+        z_.avail_out = static_cast<uInt>(buffer_.size());
+        return true;
+    }
+
+    // Deflates `size` bytes (the last call with `last`), writing full chunks.
+    bool add(const uint8_t *data, size_t size, bool last)
+    {
+        z_.next_in = const_cast<uint8_t *>(data);
+        z_.avail_in = static_cast<uInt>(size);
+        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+        while (true) {
+            const int rc = deflate(&z_, flush);
+            if (rc == Z_STREAM_ERROR) return false;
+            if (z_.avail_out == 0 && !emit()) return false;
+            if (last ? rc == Z_STREAM_END : z_.avail_in == 0) break;
+        }
+        return !last || emit();
+    }
+
+private:
+    bool emit()
+    {
+        const size_t size = buffer_.size() - z_.avail_out;
+        if (size && !write_chunk(out_, "IDAT", buffer_.data(), size)) return false;
+        z_.next_out = buffer_.data();
+        z_.avail_out = static_cast<uInt>(buffer_.size());
+        return true;
+    }
+
+    std::FILE *out_;
+    z_stream z_{};
+    bool started_ = false;
+    std::vector<uint8_t> buffer_;
+};
+
+bool encode(std::FILE *out, const uint32_t *pixels, int32_t stride_words, int32_t width, int32_t height)
+{
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t header[13] = {};
+    put32(header, static_cast<uint32_t>(width));
+    put32(header + 4, static_cast<uint32_t>(height));
+    header[8] = 8;  // bits per sample
+    header[9] = 2;  // RGB
+    if (std::fwrite(kSignature, 1, 8, out) != 8 || !write_chunk(out, "IHDR", header, sizeof header)) return false;
+
+    const size_t n = static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> raw(n), above(n), filtered(n + 1);
+    Encoder encoder(out);
+    if (!encoder.start()) return false;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint32_t *p = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride_words);
+        for (int32_t x = 0; x < width; ++x) {
+            raw[3 * x] = static_cast<uint8_t>(p[x] >> 16);
+            raw[3 * x + 1] = static_cast<uint8_t>(p[x] >> 8);
+            raw[3 * x + 2] = static_cast<uint8_t>(p[x]);
+        }
+        filter_row(raw.data(), y ? above.data() : nullptr, n, filtered.data());
+        if (!encoder.add(filtered.data(), filtered.size(), y + 1 == height)) return false;
+        raw.swap(above);
+    }
+    return write_chunk(out, "IEND", nullptr, 0);
+}
+
+}  // namespace
+
+int32_t write_png_rgb(const std::string &path, const uint32_t *pixels, int32_t stride_words, int32_t width,
+                      int32_t height)
+{
+    if (!pixels || width < 1 || height < 1 || stride_words < width) return HOST_E_RANGE;
+    std::unique_ptr<std::FILE, CloseFile> out(std::fopen(path.c_str(), "wb"));
+    if (!out) return HOST_E_IO;
+    bool written = false;
+    try {
+        written = encode(out.get(), pixels, stride_words, width, height);
+    } catch (const std::bad_alloc &) {
+        out.reset();
+        std::remove(path.c_str());
+        return HOST_E_NOMEM;
+    }
+    written = std::fclose(out.release()) == 0 && written;
+    if (written) return HOST_OK;
+    std::remove(path.c_str());
+    return HOST_E_IO;
+}
+
+}  // namespace duv

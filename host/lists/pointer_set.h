@@ -1,0 +1,89 @@
+// pointer_set.h: a set of pointers kept in one flat table (open addressing, linear probing):
+// the list store's test that a list pointer is alive, which every list operation makes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace duv {
+
+class PointerSet {
+public:
+    bool contains(const void *p) const
+    {
+        if (!p || slots_.empty()) return false;
+        for (size_t i = slot_of(p);; i = (i + 1) & mask()) {
+            if (slots_[i] == p) return true;
+            if (slots_[i] == nullptr) return false;
+        }
+    }
+
+    // Adds p (not null). Throws std::bad_alloc, leaving the set as it was.
+    void insert(const void *p)
+    {
+        if (contains(p)) return;
+        if ((used_ + 1) * 4 > slots_.size() * 3) rehash(live_ * 2 + 16);
+        size_t i = slot_of(p);
+        while (slots_[i] != nullptr && slots_[i] != tombstone()) i = (i + 1) & mask();
+        if (slots_[i] == nullptr) ++used_;
+        slots_[i] = p;
+        ++live_;
+    }
+
+    bool erase(const void *p)
+    {
+        if (!p || slots_.empty()) return false;
+        for (size_t i = slot_of(p);; i = (i + 1) & mask()) {
+            if (slots_[i] == nullptr) return false;
+            if (slots_[i] != p) continue;
+            slots_[i] = tombstone();
+            --live_;
+            return true;
+        }
+    }
+
+    void clear()
+    {
+        slots_.clear();
+        used_ = live_ = 0;
+    }
+
+    size_t size() const { return live_; }
+
+private:
+    // Erased slots keep probe chains going; no list lives at this address.
+    static const void *tombstone() { return reinterpret_cast<const void *>(uintptr_t{1}); }
+    size_t mask() const { return slots_.size() - 1; }
+
+    size_t slot_of(const void *p) const
+    {
+        const uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(x >> 32) & mask();
+    }
+
+    // A table of a power-of-two size at least `wanted`, holding the live
+    // pointers only.
+    void rehash(size_t wanted)
+    {
+        size_t capacity = 16;
+        while (capacity < wanted * 2) capacity *= 2;
+        std::vector<const void *> old(capacity, nullptr);
+        old.swap(slots_);
+        used_ = live_ = 0;
+        for (const void *p : old)
+            if (p != nullptr && p != tombstone()) {
+                size_t i = slot_of(p);
+                while (slots_[i] != nullptr) i = (i + 1) & mask();
+                slots_[i] = p;
+                ++used_;
+                ++live_;
+            }
+    }
+
+    std::vector<const void *> slots_;  // null: empty; tombstone(): erased
+    size_t used_ = 0;                  // slots not empty (live or erased)
+    size_t live_ = 0;
+};
+
+}  // namespace duv
