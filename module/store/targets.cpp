@@ -173,7 +173,10 @@ host_list *pfd_own_list(pfd_widget *widget, int32_t create)
 
 /* The item lists of a previous save go with it; lists below them may be held
  * by objects read from them (an embedded object's attribute list). */
-void pfd_clear_own_list(pfd_widget *widget) { drop_items(pfd_own_list(widget, 0), 1); }
+/* The items of the own list are the records an earlier save wrote, with the
+ * lists it put into them (fonts, properties, user data): all of them go, or
+ * every save would leave the previous save's sub-lists behind. */
+void pfd_clear_own_list(pfd_widget *widget) { drop_items(pfd_own_list(widget, 0), k_deep); }
 
 void pfd_drop_own_list(pfd_widget *widget)
 {
@@ -181,7 +184,7 @@ void pfd_drop_own_list(pfd_widget *widget)
     host_list *objects = pfd_own_list(widget, 0);
     if (!objects) return;
     const host_list_id id = host_list_id_of(objects);
-    drop_items(objects, 1);
+    drop_items(objects, k_deep);
     host_list_delete(id);
 }
 

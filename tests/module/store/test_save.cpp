@@ -6,6 +6,7 @@
 #include "catalog/file_calls.h"
 #include "core/host.h"
 #include "gfx/colors.h"
+#include "lists/list_store.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,25 @@ TEST_F(SaveKeys, ApproximatedColoursAreReportedByIndex)
     duv::colors().set_approximate(false);
     // Text 0, line 1, interior 2, and the three frame colours 3, 4, 5.
     EXPECT_EQ(messages_of(555, 330).size(), 6u);
+}
+
+}  // namespace
+
+namespace {
+
+// Saving into the widget's own list again replaces the records of the last
+// save with everything they hold: the host keeps no lists of earlier saves.
+TEST_F(Save, AgainIntoTheOwnListLeavesNoListsOfTheLastSaveBehind)
+{
+    build_rich_diagram();
+    set_output(4);
+    ASSERT_EQ(pfd_save(widget, 1), 0);
+    const size_t lists_after_first = duv::lists().size();
+    const std::string first = own_list_json();
+    ASSERT_NE(first.find("_FATTR_"), std::string::npos) << "the diagram has an object with a font list";
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(pfd_save(widget, 1), 0);
+    EXPECT_EQ(duv::lists().size(), lists_after_first);
+    EXPECT_EQ(own_list_json(), first);
 }
 
 }  // namespace
