@@ -1,6 +1,7 @@
 // cli_runner.h: running the built trelvex command in a scratch folder and capturing what it printed.
 #pragma once
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,30 @@ struct CliOutcome {
     int status = -1;
     std::string out;
     std::string err;
+};
+
+// A PNG's pixels as 0xRRGGBB, for looking at a few points of a picture.
+class Picture {
+public:
+    explicit Picture(const std::filesystem::path &path) : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Picture() { cairo_surface_destroy(surface_); }
+    Picture(const Picture &) = delete;
+    Picture &operator=(const Picture &) = delete;
+
+    bool valid() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return valid() ? cairo_image_surface_get_width(surface_) : 0; }
+    int height() const { return valid() ? cairo_image_surface_get_height(surface_) : 0; }
+    // 0xBAD outside the picture (or when it could not be read).
+    uint32_t at(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width() || y >= height()) return 0xBAD;
+        cairo_surface_flush(surface_);
+        const auto *data = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(surface_));
+        return data[y * (cairo_image_surface_get_stride(surface_) / 4) + x] & 0xFFFFFFu;
+    }
+
+private:
+    cairo_surface_t *surface_;
 };
 
 // A file of the source tree (examples, fixtures).

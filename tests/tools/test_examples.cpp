@@ -1,7 +1,7 @@
 // test_examples.cpp: the distillation plant example as a user meets it: drawn by `trelvex render`, and its
 // run script run on a copy of the examples, so nothing is written into the source tree.
-#include <cairo.h>
-#include <gtest/gtest.h>
+#include "support/cli_runner.h"
+
 #include <simdjson.h>
 
 #include <cstdlib>
@@ -16,83 +16,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> read_lines(const fs::path &path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// A PNG's pixels as 0xRRGGBB, for looking at a few points of a picture.
-class Picture {
-public:
-    explicit Picture(const fs::path &path) : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~Picture() { cairo_surface_destroy(surface_); }
-    Picture(const Picture &) = delete;
-    Picture &operator=(const Picture &) = delete;
-
-    bool valid() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
-    int width() const { return cairo_image_surface_get_width(surface_); }
-    int height() const { return cairo_image_surface_get_height(surface_); }
-    uint32_t at(int x, int y) const
-    {
-        const auto *data = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(surface_));
-        return data[y * (cairo_image_surface_get_stride(surface_) / 4) + x] & 0xFFFFFFu;
-    }
-
-private:
-    cairo_surface_t *surface_;
-};
-
-class ExamplePlant : public ::testing::Test {
+class ExamplePlant : public CliTest {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("trelvex-examples-" + std::to_string(getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     static fs::path example(const char *name) { return fs::path(TRELVEX_SOURCE_DIR) / "examples" / name; }
-
-    // Runs the trelvex command; its standard output and error go to files in the folder.
-    int trelvex(const std::string &arguments) const
-    {
-        const std::string command = std::string(TRELVEX_CLI_PATH) + " " + arguments + " >" +
-                                    (folder / "stdout.txt").string() + " 2>" + (folder / "stderr.txt").string();
-        const int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    std::string err() const { return read_file(folder / "stderr.txt"); }
 
     // The run script reads the table form of the example from a data set beside it, made here from the list
     // form, so the script reads exactly what the list form says.
     void make_table_form() const
     {
         const fs::path table = folder / "distillation_plant.sqlite";
-        ASSERT_EQ(trelvex("convert " + example("distillation_plant.json").string() + " " + table.string()), 0) << err();
+        const CliOutcome o = trelvex("convert " + example("distillation_plant.json").string() + " " + table.string());
+        ASSERT_EQ(o.status, 0) << o.err;
         ASSERT_TRUE(fs::exists(table));
     }
-
-    fs::path folder;
 };
 
 TEST_F(ExamplePlant, RendersWithoutProblemsAndShowsItsEquipmentAndLines)
 {
     const fs::path out = folder / "plant.png";
-    ASSERT_EQ(trelvex("render " + example("distillation_plant.json").string() + " -o " + out.string()), 0) << err();
+    const CliOutcome o = trelvex("render " + example("distillation_plant.json").string() + " -o " + out.string());
+    ASSERT_EQ(o.status, 0) << o.err;
     // Nothing of the diagram was skipped or refused while reading.
-    EXPECT_EQ(err().find("skipped"), std::string::npos) << err();
-    EXPECT_EQ(err().find("cannot be read"), std::string::npos) << err();
+    EXPECT_EQ(o.err.find("skipped"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("cannot be read"), std::string::npos) << o.err;
     const Picture png(out);
     ASSERT_TRUE(png.valid());
     // The plant reaches x 1900 and y 900; the picture adds a margin.
@@ -110,9 +56,12 @@ TEST_F(ExamplePlant, RunScriptQueriesChangesSavesAndDrawsOnACopy)
 {
     fs::copy_file(example("distillation_plant.run.json"), folder / "distillation_plant.run.json");
     make_table_form();
-    ASSERT_EQ(trelvex("run " + (folder / "distillation_plant.run.json").string()), 0) << err();
-    const std::vector<std::string> lines = read_lines(folder / "stdout.txt");
-    ASSERT_EQ(lines.size(), 17u) << err();
+    const CliOutcome run = trelvex("run " + (folder / "distillation_plant.run.json").string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines;
+    std::istringstream out(run.out);
+    for (std::string line; std::getline(out, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 17u) << run.err;
 
     simdjson::dom::parser parser;
     std::vector<std::string> steps;  // each step's line, parsed and written again without blanks

@@ -1,6 +1,7 @@
 // test_render.cpp: `trelvex render` as a user runs it: files written, sizes, colours, and the refusals.
+#include "support/cli_runner.h"
+
 #include <cairo.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,46 +17,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string err;
-};
+using Outcome = CliOutcome;
 
-class RenderCommand : public ::testing::Test {
+class RenderCommand : public CliTest {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("trelvex-render-" + std::to_string(getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    Outcome render(const std::string &arguments) const
-    {
-        const fs::path err_file = folder / "stderr.txt";
-        const std::string command = std::string(TRELVEX_CLI_PATH) + " render " + arguments + " >/dev/null 2>" +
-                                    err_file.string();
-        Outcome run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(err_file);
-        std::stringstream s;
-        s << in.rdbuf();
-        run.err = s.str();
-        return run;
-    }
+    Outcome render(const std::string &arguments) const { return trelvex("render " + arguments); }
 
     static std::string example() { return std::string(TRELVEX_SOURCE_DIR) + "/examples/water_plant.json"; }
 
-    // Files the command left in the folder, other than its own stderr capture.
+    // Files the command left in the folder.
     size_t files_written() const
     {
         size_t n = 0;
-        for (const auto &entry : fs::directory_iterator(folder)) n += entry.path().filename() != "stderr.txt";
+        for ([[maybe_unused]] const auto &entry : fs::directory_iterator(folder)) ++n;
         return n;
     }
-
-    fs::path folder;
 };
 
 TEST_F(RenderCommand, RefusesWhatItCannotWriteWithOneLineAndNoFile)
