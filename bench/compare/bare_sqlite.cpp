@@ -24,7 +24,8 @@ Outcome failure(sqlite3 *db, const std::string &what) { return Outcome::failed(w
 Outcome open_db(const std::string &file, int flags, Db &db)
 {
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    // One thread uses the connection, as in the host: no locking per call.
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return Outcome::failed(file + ": cannot open");
     return {};

@@ -75,10 +75,8 @@ enum class Picture { png, svg, pdf };
 
 const char *suffix(Picture p) { return p == Picture::png ? "png" : p == Picture::svg ? "svg" : "pdf"; }
 
-// What `trelvex render` does with a list-form file, in this process: read and
-// parse it, load it into a widget in a window of the page's size, draw
-// everything and write the file.
-// With --phases, where each render's time went, printed per render.
+// With --phases, where each render's time went (device made, diagram read,
+// drawn, file written), one line per render on stderr.
 bool g_phases = false;
 
 class Phases {
@@ -86,7 +84,12 @@ public:
     void mark(const char *what)
     {
         const compare::Clock::time_point now = compare::Clock::now();
-        if (g_phases) text_ += std::string(" ") + what + " " + std::to_string(std::chrono::duration<double>(now - last_).count() * 1000).substr(0, 6) + " ms";
+        if (g_phases) {
+            char part[64];
+            std::snprintf(part, sizeof part, " %s %.1f ms", what,
+                          std::chrono::duration<double>(now - last_).count() * 1000);
+            text_ += part;
+        }
         last_ = now;
     }
     ~Phases()
@@ -99,6 +102,9 @@ private:
     std::string text_;
 };
 
+// What `trelvex render` does with a list-form file, in this process: read and
+// parse it, load it into a widget in a window of the page's size, draw
+// everything and write the file.
 Outcome render(flowgen::FlowWidget &widget, const fs::path &json, const Page &page, Picture picture,
                const std::string &out)
 {
@@ -407,6 +413,20 @@ void print_table(const std::vector<Row> &rows, std::ostream &out)
     for (const auto &l : lines) print(l);
 }
 
+// What a Graphviz run costs before any drawing: neato on an empty graph.
+std::string neato_startup(const Settings &s)
+{
+    std::error_code ec;
+    fs::create_directories(s.scratch, ec);
+    const std::string dot = (fs::path(s.scratch) / "empty.dot").string();
+    const std::string png = (fs::path(s.scratch) / "empty.png").string();
+    std::ofstream(dot) << "digraph empty {}\n";
+    const Timings t = compare::time_job(
+        Job{nullptr, [&] { return compare::run_program({"neato", "-n2", "-Tpng", dot, "-o", png}, 60); }}, 5);
+    if (t.seconds.empty()) return "not measured";
+    return duration(t.median());
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -440,6 +460,7 @@ int main(int argc, char **argv)
         std::cerr << "bench-compare: " << error << "\n";
         return 1;
     }
+    const std::string startup = neato_startup(s);
     std::vector<Row> rows;
     for (int objects : s.sizes) {
         DiagramRun run(s, widget, objects);
@@ -451,6 +472,7 @@ int main(int argc, char **argv)
     std::cout << "\n";
     print_table(rows, std::cout);
     std::cout << "\ntrelvex/other: below 1 trelvex is faster. trelvex runs in this process (file read, "
-                 "parse, widget, drawing, file written); neato is a child process (its start-up included).\n";
+                 "parse, widget, drawing, file written); neato is a child process (its start-up included: "
+              << startup << " for an empty graph to PNG).\n";
     return 0;
 }

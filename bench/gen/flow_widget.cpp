@@ -58,15 +58,6 @@ void destroy_tree(host_list_id id)
     }
 }
 
-host_arg text_arg(const std::string &text)
-{
-    host_arg a{};
-    a.type = HOST_T_CHAR;
-    a.text = text.data();
-    a.length = static_cast<int32_t>(text.size());
-    return a;
-}
-
 }  // namespace
 
 bool FlowWidget::start(std::string &error) { return session_.start(error); }
@@ -119,7 +110,7 @@ bool FlowWidget::save_as(int code, const std::string &name, std::string &error)
     duv::ops::host_list_set_num(list, "_SUBS_", HOST_NAME_NUL, 1);
     const std::string command = "_SAVEAS_";
     host_args args;
-    args.argv.push_back(text_arg(command));
+    args.argv.push_back(duv::text_arg(command));
     host_arg kind{};
     kind.type = HOST_T_NUM;
     kind.num = code;

@@ -22,7 +22,9 @@ Connection open_database(const std::filesystem::path &file, int flags, std::stri
 {
     route_writes_through_file_calls();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+    // The host uses each connection from one thread only: SQLite need not
+    // lock around every call on it.
+    const int rc = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection connection(db);
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

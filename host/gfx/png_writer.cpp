@@ -48,20 +48,27 @@ bool write_chunk(std::FILE *out, const char type[4], const uint8_t *data, size_t
            std::fwrite(tail, 1, 4, out) == 4;
 }
 
-// Filters a row of RGB bytes into `out` (filter byte first); `above` is the
-// row before (null for the first row). A row like the one above becomes all
-// zeros ("up"); any other row takes its differences from the pixel to the
-// left ("sub"), zeros along every run of one colour.
-void filter_row(const uint8_t *raw, const uint8_t *above, size_t n, uint8_t *out)
+// Filters row `y` into `out` (filter byte first, then three bytes a pixel).
+// A row like the one above becomes all zeros ("up"); any other row takes
+// each byte's difference from the same byte of the pixel to its left
+// ("sub"): zeros along every run of one colour.
+void filter_row(const uint32_t *row, const uint32_t *above, int32_t width, uint8_t *out)
 {
-    if (above && std::equal(raw, raw + n, above)) {
+    if (above && std::equal(row, row + width, above)) {
         out[0] = kUp;
-        std::fill_n(out + 1, n, uint8_t{0});
+        std::fill_n(out + 1, static_cast<size_t>(width) * 3, uint8_t{0});
         return;
     }
     out[0] = kSub;
-    std::copy_n(raw, 3, out + 1);
-    for (size_t i = 3; i < n; ++i) out[1 + i] = static_cast<uint8_t>(raw[i] - raw[i - 3]);
+    uint32_t left = 0;
+    uint8_t *at = out + 1;
+    for (int32_t x = 0; x < width; ++x, at += 3) {
+        const uint32_t p = row[x];
+        at[0] = static_cast<uint8_t>((p >> 16) - (left >> 16));
+        at[1] = static_cast<uint8_t>((p >> 8) - (left >> 8));
+        at[2] = static_cast<uint8_t>(p - left);
+        left = p;
+    }
 }
 
 class Encoder {
@@ -124,20 +131,15 @@ bool encode(std::FILE *out, const uint32_t *pixels, int32_t stride_words, int32_
     header[9] = 2;  // RGB
     if (std::fwrite(kSignature, 1, 8, out) != 8 || !write_chunk(out, "IHDR", header, sizeof header)) return false;
 
-    const size_t n = static_cast<size_t>(width) * 3;
-    std::vector<uint8_t> raw(n), above(n), filtered(n + 1);
+    std::vector<uint8_t> filtered(static_cast<size_t>(width) * 3 + 1);
     Encoder encoder(out);
     if (!encoder.start()) return false;
+    const uint32_t *above = nullptr;
     for (int32_t y = 0; y < height; ++y) {
-        const uint32_t *p = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride_words);
-        for (int32_t x = 0; x < width; ++x) {
-            raw[3 * x] = static_cast<uint8_t>(p[x] >> 16);
-            raw[3 * x + 1] = static_cast<uint8_t>(p[x] >> 8);
-            raw[3 * x + 2] = static_cast<uint8_t>(p[x]);
-        }
-        filter_row(raw.data(), y ? above.data() : nullptr, n, filtered.data());
+        const uint32_t *row = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride_words);
+        filter_row(row, above, width, filtered.data());
         if (!encoder.add(filtered.data(), filtered.size(), y + 1 == height)) return false;
-        raw.swap(above);
+        above = row;
     }
     return write_chunk(out, "IEND", nullptr, 0);
 }
