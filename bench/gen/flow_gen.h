@@ -1,5 +1,5 @@
 // flow_gen.h: a process-flow diagram of any size for benchmarks, made the same way every
-// time from a seed, and written as the widget's list form and as a Graphviz DOT file.
+// time from a starting number, and written as the widget's list form and as a Graphviz DOT file.
 //
 // The picture: a title, then nodes of many shapes in a brick grid (odd rows shifted by
 // half a cell), each with a one- or two-word text, and one arrow from most nodes to a
@@ -63,10 +63,10 @@ inline constexpr int kFontPixels = 10;                    // the host's default 
 inline constexpr int kHeadLength = 10;                    // the widget's default arrow head
 inline constexpr int kMinimumObjects = 20;
 
-inline constexpr uint64_t kDefaultSeed = 20240601;
+inline constexpr uint64_t kDefaultVariant = 20240601;
 
 // The diagram of `objects` objects (at least kMinimumObjects).
-Diagram generate(int objects, uint64_t seed = kDefaultSeed);
+Diagram generate(int objects, uint64_t variant = kDefaultVariant);
 
 // The diagram in the widget's list form (a bare list-form diagram, JSON with two-space
 // indentation, ending with a newline), item for item as the widget writes it, except

@@ -14,7 +14,7 @@ namespace {
 // standard distributions.
 class Random {
 public:
-    explicit Random(uint64_t seed) : state_(seed) {}
+    explicit Random(uint64_t start) : state_(start) {}
 
     uint64_t next()
     {
@@ -252,11 +252,11 @@ void place_subdiagrams(Diagram &d, int count, Random &random)
 
 }  // namespace
 
-Diagram generate(int objects, uint64_t seed)
+Diagram generate(int objects, uint64_t variant)
 {
     Diagram d;
     d.objects = std::max(objects, kMinimumObjects);
-    Random random(seed);
+    Random random(variant);
     const int subdiagrams = std::max(1, d.objects / kObjectsPerSubdiagramHolder);
     const int rest = d.objects - 1 - subdiagrams * kObjectsPerSubdiagram;
     const int nodes = (rest + 1) / 2, arrows = rest - nodes;

@@ -34,10 +34,10 @@ bool write_text(const fs::path &file, const std::string &text, std::string &erro
 // flow_N.json, flow_N.dot and flow_N.sqlite (table FLOW_N) in the folder. With the
 // widget, the list form is the widget's own save of the generated one, and the DOT
 // file's title has the box the widget fitted to the title's text.
-bool write_forms(int objects, uint64_t seed, const fs::path &folder, bool through_widget, flowgen::FlowWidget &widget,
+bool write_forms(int objects, uint64_t variant, const fs::path &folder, bool through_widget, flowgen::FlowWidget &widget,
                  std::string &error)
 {
-    flowgen::Diagram diagram = flowgen::generate(objects, seed);
+    flowgen::Diagram diagram = flowgen::generate(objects, variant);
     const std::string stem = "flow_" + std::to_string(diagram.objects);
     const fs::path json = folder / (stem + ".json"), dot = folder / (stem + ".dot");
     if (!through_widget)
@@ -72,13 +72,13 @@ int main(int argc, char **argv)
                  "the table form (flow_N.sqlite, written by the widget) and for Graphviz (flow_N.dot)"};
     std::vector<int> sizes;
     std::string folder = ".";
-    uint64_t seed = flowgen::kDefaultSeed;
+    uint64_t variant = flowgen::kDefaultVariant;
     bool direct = false;
     app.add_option("OBJECTS", sizes, "Objects in each diagram (nodes and arrows; at least 20)")
         ->required()
         ->check(CLI::Range(flowgen::kMinimumObjects, 1000000));
     app.add_option("-o,--output", folder, "The folder to write into (made when missing)");
-    app.add_option("--seed", seed, "The seed of the diagrams' random choices");
+    app.add_option("--variant", variant, "Which of the pseudo-random diagrams of each size to write (the same number gives the same diagram)");
     app.add_flag("--direct", direct,
                  "Without the widget: the list form as generated (the title's box not fitted to its text) and the "
                  "DOT file; no table form");
@@ -102,7 +102,7 @@ int main(int argc, char **argv)
         return 1;
     }
     for (int objects : sizes) {
-        if (!write_forms(objects, seed, folder, !direct, widget, error)) {
+        if (!write_forms(objects, variant, folder, !direct, widget, error)) {
             std::cerr << "trelvex-gen: " << error << "\n";
             return 1;
         }

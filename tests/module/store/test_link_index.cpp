@@ -162,6 +162,6 @@ TEST_P(LinkIndex, GivesThePlainWalksResult)
     EXPECT_EQ(invariants(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LinkIndex, ::testing::Values(1u, 2u, 3u, 17u, 99u));
+INSTANTIATE_TEST_SUITE_P(RandomDiagrams, LinkIndex, ::testing::Values(1u, 2u, 3u, 17u, 99u));
 
 }  // namespace
