@@ -29,119 +29,120 @@ int fail(std::ostream &err, const std::string &message)
 
 using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
-void write_string(Writer &w, std::string_view latin1)
-{
-    const std::string s = utf8(latin1);
-    w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-}
+// One JSON document written member by member: host texts (Latin-1) go out as
+// UTF-8, an empty label as null.
+class JsonOut {
+public:
+    JsonOut() : w_(buffer_) { w_.SetIndent(' ', 2); }
 
-void write_end(Writer &w, const std::string &label)
-{
-    if (label.empty())
-        w.Null();
-    else
-        write_string(w, label);
-}
+    void field(const char *key, int value)
+    {
+        w_.Key(key);
+        w_.Int(value);
+    }
+    void field(const char *key, bool value)
+    {
+        w_.Key(key);
+        w_.Bool(value);
+    }
+    void field(const char *key, std::string_view latin1)
+    {
+        w_.Key(key);
+        const std::string s = utf8(latin1);
+        w_.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+    }
+    // A text already in UTF-8 (a path given on the command line).
+    void utf8_field(const char *key, const std::string &text)
+    {
+        w_.Key(key);
+        w_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    }
+    void null(const char *key)
+    {
+        w_.Key(key);
+        w_.Null();
+    }
+    void label_or_null(const char *key, const std::string &label)
+    {
+        if (label.empty()) return null(key);
+        field(key, std::string_view(label));
+    }
+    // An array of objects, one per element, each written by `each`.
+    template <class Items, class Each>
+    void objects(const char *key, const Items &items, Each each)
+    {
+        w_.Key(key);
+        w_.StartArray();
+        for (const auto &item : items) {
+            w_.StartObject();
+            each(item);
+            w_.EndObject();
+        }
+        w_.EndArray();
+    }
+    void numbers(const char *key, const std::vector<int> &values)
+    {
+        w_.Key(key);
+        w_.StartArray();
+        for (int v : values) w_.Int(v);
+        w_.EndArray();
+    }
+    void begin() { w_.StartObject(); }
+    std::string end()
+    {
+        w_.EndObject();
+        return buffer_.GetString();
+    }
+
+private:
+    rapidjson::StringBuffer buffer_;
+    Writer w_;
+};
 
 void write_json(std::ostream &out, const std::string &diagram, const DiagramSummary &s,
                 const std::vector<duv::IssuedMessage> &problems)
 {
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.SetIndent(' ', 2);
-    w.StartObject();
-    w.Key("diagram");
-    w.String(diagram.data(), static_cast<rapidjson::SizeType>(diagram.size()));  // a path: already UTF-8
-    w.Key("records");
-    w.Int(s.records);
-    w.Key("nodes");
-    w.Int(static_cast<int>(s.nodes.size()));
-    w.Key("arrows");
-    w.Int(static_cast<int>(s.arrows.size()));
-    w.Key("title");
+    JsonOut j;
+    j.begin();
+    j.utf8_field("diagram", diagram);
+    j.field("records", s.records);
+    j.field("nodes", static_cast<int>(s.nodes.size()));
+    j.field("arrows", static_cast<int>(s.arrows.size()));
     if (s.title)
-        write_string(w, *s.title);
+        j.field("title", std::string_view(*s.title));
     else
-        w.Null();
-    w.Key("types");
-    w.StartArray();
-    for (const auto &[type, count] : s.by_type) {
-        w.StartObject();
-        w.Key("type");
-        w.Int(type);
-        w.Key("name");
-        write_string(w, type_name(type));
-        w.Key("count");
-        w.Int(count);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("views");
-    w.StartArray();
-    for (int v : s.views) w.Int(v);
-    w.EndArray();
-    w.Key("subdiagrams");
-    w.StartArray();
-    for (const SubdiagramSummary &d : s.subdiagrams) {
-        w.StartObject();
-        w.Key("node");
-        write_string(w, d.node);
-        w.Key("view");
-        w.Int(d.view);
-        w.Key("objects");
-        w.Int(d.objects);
-        w.Key("entry");
-        write_end(w, d.entry);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("labels");
-    w.StartArray();
-    for (const NodeSummary &n : s.nodes) {
-        w.StartObject();
-        w.Key("label");
-        write_string(w, n.label);
-        w.Key("type");
-        w.Int(n.type);
-        w.Key("view");
-        w.Int(n.view);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("arrow_list");
-    w.StartArray();
-    for (const ArrowSummary &a : s.arrows) {
-        w.StartObject();
-        w.Key("label");
-        write_string(w, a.label);
-        w.Key("view");
-        w.Int(a.view);
-        w.Key("segments");
-        w.Int(a.segments);
-        w.Key("from");
-        write_end(w, a.from);
-        w.Key("to");
-        write_end(w, a.to);
-        w.Key("joins");
-        w.Bool(a.joins);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.Key("problems");
-    w.StartArray();
-    for (const duv::IssuedMessage &m : problems) {
-        w.StartObject();
-        w.Key("group");
-        w.Int(m.group);
-        w.Key("number");
-        w.Int(m.number);
-        w.Key("text");
-        write_string(w, m.text);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
-    out << buffer.GetString() << "\n";
+        j.null("title");
+    j.objects("types", s.by_type, [&](const auto &entry) {
+        j.field("type", entry.first);
+        j.field("name", std::string_view(type_name(entry.first)));
+        j.field("count", entry.second);
+    });
+    j.numbers("views", s.views);
+    j.objects("subdiagrams", s.subdiagrams, [&](const SubdiagramSummary &d) {
+        j.field("node", std::string_view(d.node));
+        j.field("view", d.view);
+        j.field("objects", d.objects);
+        j.label_or_null("entry", d.entry);
+    });
+    j.objects("labels", s.nodes, [&](const NodeSummary &n) {
+        j.field("label", std::string_view(n.label));
+        j.field("type", n.type);
+        j.field("view", n.view);
+    });
+    j.objects("arrow_list", s.arrows, [&](const ArrowSummary &a) {
+        j.field("label", std::string_view(a.label));
+        j.field("view", a.view);
+        j.field("segments", a.segments);
+        j.label_or_null("from", a.from);
+        j.label_or_null("to", a.to);
+        j.field("joins", a.joins);
+    });
+    j.objects("problems", problems, [&](const duv::IssuedMessage &m) {
+        j.field("group", m.group);
+        j.field("number", m.number);
+        j.field("text", std::string_view(m.text));
+    });
+    out << j.end() << "\n";
 }
 
 std::string end_text(const std::string &label) { return label.empty() ? "(free)" : utf8(label); }
