@@ -66,9 +66,6 @@ inline void pfd_walk_advance(pfd_walk *walk)
  * six colours (or only line and text for an arrow segment) and the font.
  * All or nothing: false, with no reference left taken, when one is refused. */
 bool pfd_take_object_refs(pfd_widget *widget, pfd_object *object);
-/* Give back every reference the object holds (those whose entry pointer is
- * set) and clear the entry pointers. */
-void pfd_drop_object_refs(pfd_widget *widget, pfd_object *object);
 /* Undo the creation of an object that is in no list and has no
  * attachments: its references, its automatic name, its text, lines, notes
  * and side record, then the record itself. */

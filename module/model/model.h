@@ -117,6 +117,9 @@ void pfd_color_unref(pfd_widget *widget, host_color color);
 void pfd_color_table_free(pfd_widget *widget);
 pfd_font_entry *pfd_font_ref(pfd_widget *widget, host_font *font);
 void pfd_font_unref(pfd_widget *widget, host_font *font);
+/* Give back every colour and font reference an object holds (those whose
+ * entry pointer is set) and clear the entry pointers. */
+void pfd_drop_object_refs(pfd_widget *widget, pfd_object *object);
 void pfd_font_table_free(pfd_widget *widget);
 int32_t pfd_font_name(pfd_defaults *defaults, pfd_object *object, const char *name);
 /* 1 when the table holds an entry for the colour (or font). */

@@ -77,18 +77,9 @@ void take_geometry(const pfd_defaults *d, pfd_object *o, pfd_arrow *g, host_poin
     route_place_segment(o);
 }
 
-void drop_refs(pfd_widget *widget, pfd_object *o)
-{
-    if (o->line_color_ref) pfd_color_unref(widget, o->line_color);
-    if (o->text_color_ref) pfd_color_unref(widget, o->text_color);
-    if (o->font_ref) pfd_font_unref(widget, o->font);
-    o->line_color_ref = o->text_color_ref = nullptr;
-    o->font_ref = nullptr;
-}
-
 void discard_segment(pfd_widget *widget, pfd_object *o)
 {
-    drop_refs(widget, o);
+    pfd_drop_object_refs(widget, o);
     pfd_free_record(widget->defaults, PFD_REC_ARROW, o->geom);
     pfd_free_record(widget->defaults, PFD_REC_OBJECT, o);
 }

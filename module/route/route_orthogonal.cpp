@@ -111,21 +111,12 @@ struct route_segments {
     pfd_object *object[PFD_ROUTE_MAX_SEGMENTS];
 };
 
-void drop_refs(pfd_widget *widget, pfd_object *o)
-{
-    if (o->line_color_ref) pfd_color_unref(widget, o->line_color);
-    if (o->text_color_ref) pfd_color_unref(widget, o->text_color);
-    if (o->font_ref) pfd_font_unref(widget, o->font);
-    o->line_color_ref = o->text_color_ref = nullptr;
-    o->font_ref = nullptr;
-}
-
 void free_segments(pfd_widget *widget, route_segments &made)
 {
     pfd_defaults *d = widget->defaults;
     for (int32_t i = 0; i < made.count; ++i) {
         pfd_object *o = made.object[i];
-        drop_refs(widget, o);
+        pfd_drop_object_refs(widget, o);
         pfd_free_record(d, PFD_REC_ARROW, o->geom);
         pfd_free_record(d, PFD_REC_OBJECT, o);
     }

@@ -4,6 +4,7 @@
  * "_TEXT" is a text line and every one beginning with "_NOTE" a note line, in
  * column order. A row that fails a check is skipped with message 319. */
 #include "store/store_internal.h"
+#include "store/table_columns.h"
 
 #include "text/fixed_text.h"
 
@@ -12,37 +13,12 @@
 
 namespace {
 
+using namespace pfd_table;
+
 constexpr int32_t k_nothing = 304;
 constexpr int32_t k_no_memory = 305;
 constexpr int32_t k_no_column = 306;
 constexpr int32_t k_reject = 319;
-
-enum column {
-    C_VUE, C_SUBVUE, C_LINK, C_TYPE, C_ID, C_LABEL, C_LEVEL, C_HID, C_TID, C_X1, C_Y1, C_X2, C_Y2,
-    C_JTEXT, C_TCOLOR, C_LWIDTH, C_LSTYLE, C_LCOLOR, C_ICOLOR, C_SCOLOR, C_HEAD, C_APOS, C_TPOS,
-    C_STYPE, C_SWIDTH, C_XCOLOR, C_ZCOLOR, C_FONT, C_PERP, C_OPTION, C_FAMILY, C_FNAME, C_CSET,
-    C_POINTS, C_STYLE, C_WEIGHT, C_WIDTH, C_PRTY, C_PORT, C_CORNER,
-    C_TRCKHT, C_DRILL, C_REMOVE, C_EDIT, C_MOVE, C_COPY, C_GROW, C_PASTE, C_MAXIN, C_MAXOUT,
-    C_COUNT
-};
-
-struct known_column {
-    const char *name;
-    char type;
-};
-
-constexpr known_column k_known[C_COUNT] = {
-    {"_VUE_", 'N'},    {"_SUBVUE_", 'N'}, {"_LINK_", '$'},   {"_TYPE_", 'N'},   {"_ID_", 'N'},
-    {"_LABEL_", '$'},  {"_LEVEL_", 'N'},  {"_HID_", 'N'},    {"_TID_", 'N'},    {"_X1_", 'N'},
-    {"_Y1_", 'N'},     {"_X2_", 'N'},     {"_Y2_", 'N'},     {"_JTEXT_", '$'},  {"_TCOLOR_", '$'},
-    {"_LWIDTH_", 'N'}, {"_LSTYLE_", 'N'}, {"_LCOLOR_", '$'}, {"_ICOLOR_", '$'}, {"_SCOLOR_", '$'},
-    {"_HEAD_", '$'},   {"_APOS_", 'N'},   {"_TPOS_", 'N'},   {"_STYPE_", 'N'},  {"_SWIDTH_", 'N'},
-    {"_XCOLOR_", '$'}, {"_ZCOLOR_", '$'}, {"_FONT_", '$'},   {"_PERP_", 'N'},   {"_OPTION_", 'N'},
-    {"_FAMILY_", 'N'}, {"_FNAME_", '$'},  {"_CSET_", 'N'},   {"_POINTS_", 'N'}, {"_STYLE_", 'N'},
-    {"_WEIGHT_", 'N'}, {"_WIDTH_", 'N'},  {"_PRTY_", '$'},   {"_PORT_", 'N'},   {"_CORNER_", 'N'},
-    {"_TRCKHT_", 'N'}, {"_DRILL_", 'N'},  {"_REMOVE_", 'N'}, {"_EDIT_", 'N'},   {"_MOVE_", 'N'},
-    {"_COPY_", 'N'},   {"_GROW_", 'N'},   {"_PASTE_", 'N'},  {"_MAXIN_", 'N'},  {"_MAXOUT_", 'N'},
-};
 
 constexpr int32_t k_required[] = {C_TYPE, C_ID, C_X1, C_Y1, C_X2, C_Y2};
 
@@ -83,7 +59,7 @@ bool describe(host_dataset *ds, int32_t columns, host_pool *pool, layout *out)
             continue;
         }
         for (int32_t c = 0; c < C_COUNT; ++c) {
-            if (out->position[c] || strcmp(name32, k_known[c].name) != 0 || type != k_known[c].type) continue;
+            if (out->position[c] || strcmp(name32, k_columns[c].name) != 0 || type != k_columns[c].type) continue;
             out->position[c] = p;
             out->length[c] = length;
         }
