@@ -1,8 +1,9 @@
-// png_writer.cpp: an RGB PNG file from Cairo RGB24 pixels: rows filtered, deflated, written in chunks.
+// png_writer.cpp: an RGB PNG from Cairo RGB24 pixels, to a file or to memory: rows filtered, deflated, written in chunks.
 #include "gfx/png_writer.h"
 
 #include "host_types.h"
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,14 +17,40 @@ namespace duv {
 namespace {
 
 constexpr size_t kChunkBytes = 1 << 20;  // IDAT chunks of at most this much
-// zlib's level 2: on diagrams as fast as level 1 and a little smaller; twice
-// as fast as the default level 6, files about a quarter larger.
-constexpr int kLevel = 2;
 
 enum Filter : uint8_t { kSub = 1, kUp = 2 };
 
 struct CloseFile {
     void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
+// Where the encoded bytes go: a file, or a string in memory.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual bool write(const void *data, size_t size) = 0;
+};
+
+class FileSink : public Sink {
+public:
+    explicit FileSink(std::FILE *out) : out_(out) {}
+    bool write(const void *data, size_t size) override { return std::fwrite(data, 1, size, out_) == size; }
+
+private:
+    std::FILE *out_;
+};
+
+class StringSink : public Sink {
+public:
+    explicit StringSink(std::string &out) : out_(out) {}
+    bool write(const void *data, size_t size) override
+    {
+        out_.append(static_cast<const char *>(data), size);
+        return true;
+    }
+
+private:
+    std::string &out_;
 };
 
 void put32(uint8_t *at, uint32_t v)
@@ -35,7 +62,7 @@ void put32(uint8_t *at, uint32_t v)
 }
 
 // One chunk: length, type, data, CRC of type and data.
-bool write_chunk(std::FILE *out, const char type[4], const uint8_t *data, size_t size)
+bool write_chunk(Sink &out, const char type[4], const uint8_t *data, size_t size)
 {
     uint8_t head[8];
     put32(head, static_cast<uint32_t>(size));
@@ -44,8 +71,7 @@ bool write_chunk(std::FILE *out, const char type[4], const uint8_t *data, size_t
     if (size) crc = crc32(crc, data, static_cast<uInt>(size));
     uint8_t tail[4];
     put32(tail, static_cast<uint32_t>(crc));
-    return std::fwrite(head, 1, 8, out) == 8 && (size == 0 || std::fwrite(data, 1, size, out) == size) &&
-           std::fwrite(tail, 1, 4, out) == 4;
+    return out.write(head, 8) && (size == 0 || out.write(data, size)) && out.write(tail, 4);
 }
 
 // Filters row `y` into `out` (filter byte first, then three bytes a pixel).
@@ -71,22 +97,24 @@ void filter_row(const uint32_t *row, const uint32_t *above, int32_t width, uint8
     }
 }
 
+// Deflates the filtered rows into IDAT chunks with ISA-L's igzip, whose
+// fastest level runs several times faster than zlib's on pictures (deflating
+// is most of the time a PNG takes) with files of about the same size.
 class Encoder {
 public:
-    explicit Encoder(std::FILE *out) : out_(out) {}
-    ~Encoder()
-    {
-        if (started_) deflateEnd(&z_);
-    }
+    explicit Encoder(Sink &out) : out_(out) {}
 
     bool start()
     {
-        z_ = z_stream{};
-        if (deflateInit2(&z_, kLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-        started_ = true;
+        isal_deflate_init(&z_);
+        level_buffer_.resize(ISAL_DEF_LVL1_DEFAULT);
+        z_.level = 1;
+        z_.level_buf = level_buffer_.data();
+        z_.level_buf_size = static_cast<uint32_t>(level_buffer_.size());
+        z_.gzip_flag = IGZIP_ZLIB;
         buffer_.resize(kChunkBytes);
         z_.next_out = buffer_.data();
-        z_.avail_out = static_cast<uInt>(buffer_.size());
+        z_.avail_out = static_cast<uint32_t>(buffer_.size());
         return true;
     }
 
@@ -94,13 +122,13 @@ public:
     bool add(const uint8_t *data, size_t size, bool last)
     {
         z_.next_in = const_cast<uint8_t *>(data);
-        z_.avail_in = static_cast<uInt>(size);
-        const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+        z_.avail_in = static_cast<uint32_t>(size);
+        z_.end_of_stream = last ? 1 : 0;
+        z_.flush = NO_FLUSH;
         while (true) {
-            const int rc = deflate(&z_, flush);
-            if (rc == Z_STREAM_ERROR) return false;
+            if (isal_deflate(&z_) != COMP_OK) return false;
             if (z_.avail_out == 0 && !emit()) return false;
-            if (last ? rc == Z_STREAM_END : z_.avail_in == 0) break;
+            if (last ? z_.internal_state.state == ZSTATE_END : z_.avail_in == 0) break;
         }
         return !last || emit();
     }
@@ -111,17 +139,17 @@ private:
         const size_t size = buffer_.size() - z_.avail_out;
         if (size && !write_chunk(out_, "IDAT", buffer_.data(), size)) return false;
         z_.next_out = buffer_.data();
-        z_.avail_out = static_cast<uInt>(buffer_.size());
+        z_.avail_out = static_cast<uint32_t>(buffer_.size());
         return true;
     }
 
-    std::FILE *out_;
-    z_stream z_{};
-    bool started_ = false;
+    Sink &out_;
+    isal_zstream z_{};
+    std::vector<uint8_t> level_buffer_;
     std::vector<uint8_t> buffer_;
 };
 
-bool encode(std::FILE *out, const uint32_t *pixels, int32_t stride_words, int32_t width, int32_t height)
+bool encode(Sink &out, const uint32_t *pixels, int32_t stride_words, int32_t width, int32_t height)
 {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     uint8_t header[13] = {};
@@ -129,7 +157,7 @@ bool encode(std::FILE *out, const uint32_t *pixels, int32_t stride_words, int32_
     put32(header + 4, static_cast<uint32_t>(height));
     header[8] = 8;  // bits per sample
     header[9] = 2;  // RGB
-    if (std::fwrite(kSignature, 1, 8, out) != 8 || !write_chunk(out, "IHDR", header, sizeof header)) return false;
+    if (!out.write(kSignature, 8) || !write_chunk(out, "IHDR", header, sizeof header)) return false;
 
     std::vector<uint8_t> filtered(static_cast<size_t>(width) * 3 + 1);
     Encoder encoder(out);
@@ -144,17 +172,23 @@ bool encode(std::FILE *out, const uint32_t *pixels, int32_t stride_words, int32_
     return write_chunk(out, "IEND", nullptr, 0);
 }
 
+bool arguments_ok(const uint32_t *pixels, int32_t stride_words, int32_t width, int32_t height)
+{
+    return pixels && width >= 1 && height >= 1 && stride_words >= width;
+}
+
 }  // namespace
 
 int32_t write_png_rgb(const std::string &path, const uint32_t *pixels, int32_t stride_words, int32_t width,
                       int32_t height)
 {
-    if (!pixels || width < 1 || height < 1 || stride_words < width) return HOST_E_RANGE;
+    if (!arguments_ok(pixels, stride_words, width, height)) return HOST_E_RANGE;
     std::unique_ptr<std::FILE, CloseFile> out(std::fopen(path.c_str(), "wb"));
     if (!out) return HOST_E_IO;
     bool written = false;
     try {
-        written = encode(out.get(), pixels, stride_words, width, height);
+        FileSink sink(out.get());
+        written = encode(sink, pixels, stride_words, width, height);
     } catch (const std::bad_alloc &) {
         out.reset();
         std::remove(path.c_str());
@@ -164,6 +198,21 @@ int32_t write_png_rgb(const std::string &path, const uint32_t *pixels, int32_t s
     if (written) return HOST_OK;
     std::remove(path.c_str());
     return HOST_E_IO;
+}
+
+int32_t encode_png_rgb(std::string &out, const uint32_t *pixels, int32_t stride_words, int32_t width, int32_t height)
+{
+    if (!arguments_ok(pixels, stride_words, width, height)) return HOST_E_RANGE;
+    const size_t before = out.size();
+    try {
+        StringSink sink(out);
+        if (encode(sink, pixels, stride_words, width, height)) return HOST_OK;
+    } catch (const std::bad_alloc &) {
+        out.resize(before);
+        return HOST_E_NOMEM;
+    }
+    out.resize(before);
+    return HOST_E_NOMEM;  // in memory, only a refused allocation stops the encoder
 }
 
 }  // namespace duv
