@@ -57,15 +57,13 @@ void *Pool::allocate(size_t size)
 void Pool::release(void *block)
 {
     if (!block) return;
-    auto it = blocks.find(block);
-    if (it == blocks.end()) return;  // not ours: ignore rather than corrupt the heap
-    blocks.erase(it);
+    if (!blocks.erase(block)) return;  // not ours: ignore rather than corrupt the heap
     std::free(block);
 }
 
 void Pool::release_all()
 {
-    for (void *b : blocks) std::free(b);
+    blocks.for_each([](const void *b) { std::free(const_cast<void *>(b)); });
     blocks.clear();
     bytes = 0;
 }

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "core/op_tables.h"
+#include "lists/pointer_set.h"
 #include "host_types.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 struct host_registry {
@@ -32,7 +32,7 @@ struct Pool {
     host_pool record;  // must stay first: the module calls record.alloc(&record, ...)
     Host *host;
     std::string name;
-    std::unordered_set<void *> blocks;
+    PointerSet blocks;
     size_t bytes = 0;
 
     Pool(Host *owner, std::string pool_name);

@@ -1,5 +1,6 @@
 // pointer_set.h: a set of pointers kept in one flat table (open addressing, linear probing):
-// the list store's test that a list pointer is alive, which every list operation makes.
+// the list store's test that a list pointer is alive, which every list operation makes, and
+// a pool's record of the blocks it handed out. No node is allocated per pointer.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +51,13 @@ public:
     }
 
     size_t size() const { return live_; }
+
+    template <class Visit>
+    void for_each(Visit &&visit) const
+    {
+        for (const void *p : slots_)
+            if (p != nullptr && p != tombstone()) visit(p);
+    }
 
 private:
     // Erased slots keep probe chains going; no list lives at this address.

@@ -10,6 +10,7 @@
  * diagram and its intent cannot be guessed. */
 #include "store/store_internal.h"
 
+#include "store/item_index.h"
 #include "text/fixed_text.h"
 
 #include <algorithm>
@@ -29,24 +30,36 @@ presence presence_of(int32_t rc)
     return rc == HOST_E_TYPE ? WRONG_KIND : ABSENT;
 }
 
-/* Reads one item's keys by name. */
+/* Reads one item's keys: by position where the item is indexed, else by name. */
 struct item_reader {
     host_list *item;
+    const pfd_item_index *index;
+
+    /* The key's position; 0 when the item has no such key, -1: ask by name. */
+    int32_t position_of(const char *key) const { return index ? pfd_item_index_find(index, key) : -1; }
 
     presence num(const char *key, double *out) const
     {
-        return presence_of(host_list_get_num(item, key, HOST_NAME_NUL, out));
+        const int32_t p = position_of(key);
+        if (p == 0) return ABSENT;
+        return presence_of(p > 0 ? host_list_get_num_at(item, p, out) : host_list_get_num(item, key, HOST_NAME_NUL, out));
     }
     presence text(const char *key, char *buffer, int32_t capacity, int32_t *length) const
     {
         *length = 0;
-        const presence p = presence_of(host_list_get_char(item, key, HOST_NAME_NUL, buffer, capacity, length));
-        if (p == PRESENT && *length > capacity) *length = capacity;
-        return p;
+        const int32_t p = position_of(key);
+        if (p == 0) return ABSENT;
+        const int32_t rc = p > 0 ? host_list_get_char_at(item, p, buffer, capacity, length)
+                                 : host_list_get_char(item, key, HOST_NAME_NUL, buffer, capacity, length);
+        const presence result = presence_of(rc);
+        if (result == PRESENT && *length > capacity) *length = capacity;
+        return result;
     }
     presence list(const char *key, host_list_id *out) const
     {
-        return presence_of(host_list_get_list(item, key, HOST_NAME_NUL, out));
+        const int32_t p = position_of(key);
+        if (p == 0) return ABSENT;
+        return presence_of(p > 0 ? host_list_get_list_at(item, p, out) : host_list_get_list(item, key, HOST_NAME_NUL, out));
     }
 };
 
@@ -68,11 +81,13 @@ int32_t line_name(char *out, int32_t j)
     return length;
 }
 
-int32_t get_line(host_list *item, const line_ref &ref, char *buffer, int32_t capacity, int32_t *length)
+int32_t get_line(const item_reader &r, const line_ref &ref, char *buffer, int32_t capacity, int32_t *length)
 {
     *length = 0;
-    if (ref.position > 0) return host_list_get_char_at(item, ref.position, buffer, capacity, length);
-    return host_list_get_char(item, ref.name, HOST_NAME_NUL, buffer, capacity, length);
+    const int32_t p = ref.position > 0 ? ref.position : r.position_of(ref.name);
+    if (p == 0) return HOST_E_NOITEM;
+    if (p > 0) return host_list_get_char_at(r.item, p, buffer, capacity, length);
+    return host_list_get_char(r.item, ref.name, HOST_NAME_NUL, buffer, capacity, length);
 }
 
 /* The line number an item name stands for ("_TEXT7_", case and trailing
@@ -390,7 +405,7 @@ bool check_text_kinds(item_check &c)
 {
     visit_lines(c.widget, c.r.item, c.ntext, [&](const line_ref &ref) {
         int32_t length = 0;
-        if (get_line(c.r.item, ref, nullptr, 0, &length) != HOST_E_TYPE) return true;
+        if (get_line(c.r, ref, nullptr, 0, &length) != HOST_E_TYPE) return true;
         return c.fail_copy(ref.name);
     });
     if (c.failed) return false;
@@ -424,17 +439,17 @@ bool check_item(item_check &c, const char *type_key)
 
 /* ---- Building --------------------------------------------------------------------------- */
 
-bool read_lines(pfd_widget *widget, host_list *item, pfd_object *object, int32_t ntext)
+bool read_lines(pfd_widget *widget, const item_reader &r, pfd_object *object, int32_t ntext)
 {
     bool ok = true;
-    const lines_result result = visit_lines(widget, item, ntext, [&](const line_ref &ref) {
+    const lines_result result = visit_lines(widget, r.item, ntext, [&](const line_ref &ref) {
         int32_t length = 0;
-        if (get_line(item, ref, nullptr, 0, &length) != 0) return true;  /* absent: no line */
+        if (get_line(r, ref, nullptr, 0, &length) != 0) return true;  /* absent: no line */
         const int32_t needed = length + (object->last_line ? 1 : 0);
         if (!pfd_build_reserve(widget, object, needed)) return ok = false;
         const pfd_text_pool &pool = widget->defaults->text_pool;
         int32_t read = 0;
-        get_line(item, ref, pool.start + pool.top, length, &read);
+        get_line(r, ref, pool.start + pool.top, length, &read);
         if (!pfd_build_line_in_place(widget, object, length)) return ok = false;
         return true;
     });
@@ -467,9 +482,10 @@ int64_t text_needed(pfd_widget *widget, host_list *diagram, int32_t count)
         if (!item || host_list_get_num(item, "_NTEXT_", HOST_NAME_NUL, &ntext) != 0) continue;
         if (pfd_store_is_missing(ntext) || ntext < 1) continue;
         int64_t lines = 0;
+        const item_reader r{item, nullptr};
         visit_lines(widget, item, pfd_store_int(ntext), [&](const line_ref &ref) {
             int32_t length = 0;
-            if (get_line(item, ref, nullptr, 0, &length) != 0) return true;
+            if (get_line(r, ref, nullptr, 0, &length) != 0) return true;
             total += length + 1;
             ++lines;
             return true;
@@ -486,7 +502,7 @@ bool build_item(pfd_widget *widget, const item_reader &r, const pfd_read_values 
 {
     pfd_object *object = pfd_build_begin(widget, &v);
     if (!object) return false;
-    if (read_lines(widget, r.item, object, ntext) && read_notes(widget, r, object) &&
+    if (read_lines(widget, r, object, ntext) && read_notes(widget, r, object) &&
         pfd_build_finish(widget, object, &v))
         return true;
     pfd_build_abandon(widget, object);
@@ -512,6 +528,7 @@ int32_t pfd_read_list_form(pfd_widget *widget, host_list *diagram, int32_t requi
     const char *type_key = pfd_store_type_key();
     pfd_object *before = widget->first_object;
     int32_t result = 0;
+    pfd_item_index index{};
     for (int32_t p = 1; p <= count; ++p) {
         char item_name[64];
         int32_t kind = 0, name_length = 0;
@@ -524,7 +541,8 @@ int32_t pfd_read_list_form(pfd_widget *widget, host_list *diagram, int32_t requi
 
         pfd_read_values values;
         pfd_read_defaults(widget, &values);
-        item_check check{widget, item_reader{item}, &values, 0, nullptr, {}};
+        pfd_item_index_build(&index, item);
+        item_check check{widget, item_reader{item, &index}, &values, 0, nullptr, {}};
         if (!check_item(check, type_key)) {
             pfd_store_reject(widget, k_reject, check.failed, p, item_name, name_length);
             continue;

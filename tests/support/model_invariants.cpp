@@ -460,13 +460,13 @@ std::string check_no_lost_records(pfd_widget *widget, size_t unlisted)
 
     const auto &blocks = duv::Pool::from(widget->defaults->record_pool)->blocks;
     for (const void *record : reachable)
-        if (!blocks.count(const_cast<void *>(record))) return "a record of the diagram is not a block of the record pool";
+        if (!blocks.contains(record)) return "a record of the diagram is not a block of the record pool";
     std::unordered_set<const void *> free_records;
     for (int32_t kind = 1; kind < PFD_REC_KINDS; ++kind) {
         for (const void *r = widget->defaults->free_lists[kind]; r; r = free_link(kind, r)) {
             if (reachable.count(r)) return "a record on free list " + std::to_string(kind) + " is still in use";
             if (!free_records.insert(r).second) return "a record is twice on free list " + std::to_string(kind);
-            if (!blocks.count(const_cast<void *>(r)))
+            if (!blocks.contains(r))
                 return "a record on free list " + std::to_string(kind) + " is not a block of the record pool";
         }
     }
