@@ -122,6 +122,17 @@ int64_t node_area(const pfd_object *o)
     return static_cast<int64_t>(g->bottom - g->top) * (g->right - g->left);
 }
 
+/* The walk waits on memory, not on the tests: while one object is tested,
+ * the record after the next and the next one's geometry are fetched (the
+ * next record itself was asked for one step earlier). */
+void prefetch_ahead(const pfd_object *o)
+{
+    const pfd_object *next = o->next;
+    if (!next) return;
+    __builtin_prefetch(next->next);
+    __builtin_prefetch(next->geom);
+}
+
 }  // namespace
 
 int32_t pfd_segment_meets_rect(const host_rect *rect, host_point a, host_point b, int32_t inclusive)
@@ -149,6 +160,7 @@ pfd_object *pfd_hit_test(pfd_widget *widget, int32_t kind, pfd_object *first, ho
     pfd_object *best = nullptr;
     int64_t best_area = INT32_MAX;
     for (pfd_object *o = first; o; o = o->next) {
+        prefetch_ahead(o);
         if (!o->geom || !candidate(o, kind)) continue;
         pfd_object *hit = pfd_hit_object(widget, o, point, rect);
         if (!hit) continue;

@@ -109,16 +109,22 @@ typedef struct pfd_uncompressed {
 /* One diagram element: node, arrow segment, free text, title or embedded
  * host object. */
 struct pfd_object {
+    /* What a walk over the list reads of every object (hit tests, drawing,
+     * finding) comes first, so that it takes one cache line an object. */
     int32_t type;                    /* pfd_object_type, 1..24 */
-    int16_t label_length;            /* significant characters of label */
-    char label[PFD_LABEL_LEN];       /* blank padded, upper case */
+    uint8_t draw_state;              /* 1 drawn, 2 erased, 3 highlighted, 4 highlight removed */
+    uint8_t selected;
+    uint8_t route_mark;              /* node stays fixed while an attached segment is dragged */
+    pfd_object *prev, *next;         /* neighbours in the object list */
     void *geom;                      /* pfd_arrow for type 1, else pfd_node_geom */
-    char *text;                      /* start of the text run in the pool, or null */
-    int32_t text_size;               /* bytes of the run: lines plus one separator between lines */
     pfd_text_line *first_line;       /* laid-out lines, doubly linked */
     pfd_text_line *last_line;
-    int32_t line_count;              /* _NTEXT_ */
     int16_t extent[4];               /* left, top, right, bottom covered with the text */
+    int16_t label_length;            /* significant characters of label */
+    char label[PFD_LABEL_LEN];       /* blank padded, upper case */
+    char *text;                      /* start of the text run in the pool, or null */
+    int32_t text_size;               /* bytes of the run: lines plus one separator between lines */
+    int32_t line_count;              /* _NTEXT_ */
     int16_t anchor_x, anchor_y;      /* text layout reference point */
     double text_pos;                 /* arrows: text place along the arrow 0..1 (_TPOS_) */
     host_font *font;                 /* null: the widget's current font */
@@ -128,14 +134,10 @@ struct pfd_object {
     char justify_v;                  /* 'U', 'M' or a bottom letter */
     char layout_dirty;               /* non-zero: lay the text out before drawing */
     pfd_object *sub_parent;          /* node whose sub-diagram holds this object */
-    pfd_object *prev, *next;         /* neighbours in the object list */
     pfd_view *subdiagram;            /* the node's sub-diagram */
     pfd_attachment *attachments;     /* arrow ends resting on this object */
     int16_t rect[4];                 /* node rectangle as last laid out */
     int32_t level;                   /* sub-diagram depth, 0 at the top (_LEVEL_) */
-    uint8_t draw_state;              /* 1 drawn, 2 erased, 3 highlighted, 4 highlight removed */
-    uint8_t selected;
-    uint8_t route_mark;              /* node stays fixed while an attached segment is dragged */
     int32_t line_width;              /* _LWIDTH_ */
     int32_t line_style;              /* _LSTYLE_ 0, 1, 2 */
     int32_t style_width;             /* bevel or shadow width (_SWIDTH_) */
