@@ -1,5 +1,5 @@
 // bench_render.cpp: the full view of the generated diagrams (1,000 to 100,000 objects) drawn
-// on the Cairo devices: drawing alone on a raster, and whole files (PNG, SVG, PDF) of the
+// on the file devices: drawing alone on a raster, and whole files (PNG, SVG, PDF) of the
 // page's size. The cost should grow linearly with the objects drawn: the vector devices
 // clip once per page, not once per object.
 #include "draw/draw.h"
@@ -7,6 +7,7 @@
 #include "gfx/cairo_image.h"
 #include "gfx/cairo_vector.h"
 #include "gfx/gfx_context.h"
+#include "gfx/svg_device.h"
 
 #include "bench_host.h"
 
@@ -66,21 +67,22 @@ void BM_RenderPng(benchmark::State &state)
     counters(state, d, path);
 }
 
-void render_vector(benchmark::State &state, duv::CairoVectorDevice::Format format, const char *suffix)
+template <class Page>
+void render_vector(benchmark::State &state, const char *suffix)
 {
     FlowBench &d = flow_diagram(static_cast<int>(state.range(0)));
     const std::string path = scratch(suffix);
     for (auto _ : state) {
-        duv::CairoVectorDevice page(format, path, d.diagram.width, d.diagram.height);
+        Page page(path, d.diagram.width, d.diagram.height);
         draw_on(d, page);
         if (page.finish() != HOST_OK) state.SkipWithError("the file could not be written");
     }
     counters(state, d, path);
 }
 
-void BM_RenderSvg(benchmark::State &state) { render_vector(state, duv::CairoVectorDevice::Format::svg, ".svg"); }
+void BM_RenderSvg(benchmark::State &state) { render_vector<duv::SvgDevice>(state, ".svg"); }
 
-void BM_RenderPdf(benchmark::State &state) { render_vector(state, duv::CairoVectorDevice::Format::pdf, ".pdf"); }
+void BM_RenderPdf(benchmark::State &state) { render_vector<duv::CairoVectorDevice>(state, ".pdf"); }
 
 }  // namespace
 

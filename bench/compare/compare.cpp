@@ -10,6 +10,7 @@
 
 #include "gfx/cairo_image.h"
 #include "gfx/cairo_vector.h"
+#include "gfx/svg_device.h"
 
 #include <CLI/CLI.hpp>
 
@@ -112,10 +113,10 @@ Outcome render(flowgen::FlowWidget &widget, const fs::path &json, const Page &pa
     std::unique_ptr<duv::Device> device;
     if (picture == Picture::png)
         device = std::make_unique<duv::CairoImageDevice>(page.width, page.height, duv::Rgb8{255, 255, 255}, false);
+    else if (picture == Picture::svg)
+        device = std::make_unique<duv::SvgDevice>(out, page.width, page.height);
     else
-        device = std::make_unique<duv::CairoVectorDevice>(
-            picture == Picture::svg ? duv::CairoVectorDevice::Format::svg : duv::CairoVectorDevice::Format::pdf, out,
-            page.width, page.height);
+        device = std::make_unique<duv::CairoVectorDevice>(out, page.width, page.height);
     duv::Device *drawing = device.get();
     phases.mark("device");
     std::string error;
@@ -123,8 +124,13 @@ Outcome render(flowgen::FlowWidget &widget, const fs::path &json, const Page &pa
     phases.mark("read");
     widget.widget()->repaint_all();
     phases.mark("draw");
-    const int32_t rc = picture == Picture::png ? static_cast<duv::CairoImageDevice *>(drawing)->write_png(out)
-                                                : static_cast<duv::CairoVectorDevice *>(drawing)->finish();
+    int32_t rc = HOST_OK;
+    if (picture == Picture::png)
+        rc = static_cast<duv::CairoImageDevice *>(drawing)->write_png(out);
+    else if (picture == Picture::svg)
+        rc = static_cast<duv::SvgDevice *>(drawing)->finish();
+    else
+        rc = static_cast<duv::CairoVectorDevice *>(drawing)->finish();
     phases.mark("write");
     if (rc != HOST_OK) return Outcome::failed(out + ": not written");
     return {};

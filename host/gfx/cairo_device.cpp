@@ -335,11 +335,7 @@ int32_t CairoDevice::text(int32_t x, int32_t y, std::string_view bytes)
 
 const host_font_desc &CairoDevice::font_desc() const
 {
-    // Only handles the font registry gave out are read; anything else
-    // draws in the default font.
-    if (state_.font && fonts().live(state_.font)) return state_.font->realised;
-    static const host_font_desc fallback = default_font_desc();
-    return fallback;
+    return drawn_font_desc(state_.font);
 }
 
 TextMetrics CairoDevice::text_metrics() const

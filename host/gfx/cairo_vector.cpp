@@ -1,10 +1,9 @@
-// cairo_vector.cpp: SVG and PDF pages through Cairo's vector surfaces.
+// cairo_vector.cpp: PDF pages through Cairo's PDF surface.
 #include "gfx/cairo_vector.h"
 
 #include "gfx/cairo_image.h"
 
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 
 namespace duv {
 
@@ -15,19 +14,9 @@ bool side_ok(int32_t v)
     return v >= 1 && v <= CairoImageDevice::kMaxSide;
 }
 
-cairo_surface_t *open_surface(CairoVectorDevice::Format format, const std::string &path, int32_t width, int32_t height)
-{
-    if (format == CairoVectorDevice::Format::pdf)
-        return cairo_pdf_surface_create(path.c_str(), width * CairoVectorDevice::kPointsPerPixel,
-                                        height * CairoVectorDevice::kPointsPerPixel);
-    cairo_surface_t *svg = cairo_svg_surface_create(path.c_str(), width, height);
-    if (cairo_surface_status(svg) == CAIRO_STATUS_SUCCESS) cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_PX);
-    return svg;
-}
-
 }  // namespace
 
-CairoVectorDevice::CairoVectorDevice(Format format, const std::string &path, int32_t width, int32_t height)
+CairoVectorDevice::CairoVectorDevice(const std::string &path, int32_t width, int32_t height)
     : CairoDevice(width, height, DeviceKind::vector, kDpi)
 {
     if (!side_ok(width) || !side_ok(height)) {
@@ -35,9 +24,9 @@ CairoVectorDevice::CairoVectorDevice(Format format, const std::string &path, int
         finished_ = true;
         return;
     }
-    const double unit = format == Format::pdf ? kPointsPerPixel : 1.0;
     // Vector output is for reading, so its edges are smooth.
-    attach(open_surface(format, path, width, height), unit, true);
+    attach(cairo_pdf_surface_create(path.c_str(), width * kPointsPerPixel, height * kPointsPerPixel), kPointsPerPixel,
+           true);
     if (drawing_ok()) paint_page();
 }
 

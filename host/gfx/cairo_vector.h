@@ -1,4 +1,4 @@
-// cairo_vector.h: the vector devices: one page of SVG or PDF written through Cairo.
+// cairo_vector.h: the vector device written through Cairo: one page of PDF.
 #pragma once
 
 #include "gfx/cairo_device.h"
@@ -8,21 +8,20 @@
 
 namespace duv {
 
-// One page of width x height pixels at 96 dpi: an SVG document measured in
-// pixels, or a PDF page of width x height x 0.75 points. The file is opened
-// when the device is made and complete after finish(). Exclusive-or feedback
-// is never written to a file. Clipping is applied only when it changes, and
-// objects wholly inside the clip are written without one, so the file and
-// the time to write it grow in step with the objects drawn.
+// One PDF page of width x height pixels at 96 dpi (width x height x 0.75
+// points). The file is opened when the device is made and complete after
+// finish(). Exclusive-or feedback is never written to a file. Clipping is
+// applied only when it changes, and objects wholly inside the clip are
+// written without one, so the file and the time to write it grow in step
+// with the objects drawn. (SVG has its own writer: svg_device.h.)
 class CairoVectorDevice : public CairoDevice {
 public:
-    enum class Format { svg, pdf };
     static constexpr double kDpi = 96.0;
     static constexpr double kPointsPerPixel = 0.75;
 
     // A device that cannot write the file (no such folder, bad size) cannot
     // draw (HOST_DEV_CANNOT_DRAW); finish() then says HOST_E_IO.
-    CairoVectorDevice(Format format, const std::string &path, int32_t width, int32_t height);
+    CairoVectorDevice(const std::string &path, int32_t width, int32_t height);
     ~CairoVectorDevice() override;
 
     // Complete the file. HOST_OK, or HOST_E_IO when it could not be written.

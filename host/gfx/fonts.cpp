@@ -144,6 +144,13 @@ void FontRegistry::reset()
     by_key_.clear();
 }
 
+const host_font_desc &drawn_font_desc(const host_font *font)
+{
+    if (font && fonts().live(font)) return font->realised;
+    static const host_font_desc fallback = default_font_desc();
+    return fallback;
+}
+
 FontRegistry &fonts()
 {
     // Never destroyed: devices and widgets may release fonts during exit.

@@ -84,6 +84,11 @@ private:
 // The process-wide registry.
 FontRegistry &fonts();
 
+// What devices draw for a selected handle: its realised description, or the
+// default one for null or for a pointer that is no live handle (those are
+// looked up, never read).
+const host_font_desc &drawn_font_desc(const host_font *font);
+
 // A new list describing the font (items above). Throws std::bad_alloc.
 host_list_id font_desc_to_list(const host_font_desc &desc);
 // HOST_OK with `out` filled, or HOST_E_TYPE / HOST_E_RANGE (out untouched).

@@ -125,22 +125,6 @@ const std::unordered_set<std::string> &installed_families()
     return *families;
 }
 
-// ---- Text for Pango -------------------------------------------------------
-
-// Control bytes would make Pango break the line or draw hex boxes; they show
-// as blanks so that every byte stays one character of one line.
-std::string utf8_for_pango(std::string_view latin1)
-{
-    std::string printable(latin1);
-    for (char &c : printable) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) c = ' ';
-    }
-    std::string utf8;
-    latin1_to_utf8(printable, utf8);
-    return utf8;
-}
-
 int32_t ceil_to_int(double units)
 {
     if (!(units > 0)) return 0;
@@ -191,6 +175,20 @@ Measurer &measurer()
 }  // namespace
 
 // ---- Public routines ---------------------------------------------------------
+
+// Control bytes would make Pango break the line or draw hex boxes; they show
+// as blanks so that every byte stays one character of one line.
+std::string utf8_as_drawn(std::string_view latin1)
+{
+    std::string printable(latin1);
+    for (char &c : printable) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) c = ' ';
+    }
+    std::string utf8;
+    latin1_to_utf8(printable, utf8);
+    return utf8;
+}
 
 bool pango_family_installed(std::string_view utf8_name)
 {
@@ -255,7 +253,7 @@ int32_t pango_text_width(const host_font_desc &desc, std::string_view latin1, do
         Measurer &m = measurer();
         DescriptionPtr d = scaled_description(desc, scale);
         pango_layout_set_font_description(m.layout.get(), d.get());
-        const std::string utf8 = utf8_for_pango(latin1);
+        const std::string utf8 = utf8_as_drawn(latin1);
         pango_layout_set_text(m.layout.get(), utf8.data(), static_cast<int>(std::min<size_t>(utf8.size(), INT32_MAX)));
         PangoRectangle logical{};
         pango_layout_get_extents(m.layout.get(), nullptr, &logical);
@@ -280,7 +278,7 @@ void pango_draw_text(cairo_t *cr, const host_font_desc &desc, double x, double b
         pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
         DescriptionPtr d = scaled_description(desc, scale);
         pango_layout_set_font_description(layout.get(), d.get());
-        const std::string utf8 = utf8_for_pango(latin1);
+        const std::string utf8 = utf8_as_drawn(latin1);
         pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(std::min<size_t>(utf8.size(), INT32_MAX)));
         PangoLayoutLine *line = pango_layout_get_line_readonly(layout.get(), 0);
         if (!line) return;

@@ -1,4 +1,4 @@
-// pango_fonts.h: measuring and drawing single-byte (Latin-1) text with Pango, for the Cairo devices.
+// pango_fonts.h: measuring and drawing single-byte (Latin-1) text with Pango, for the devices that draw real text.
 #pragma once
 
 #include "gfx/device.h"
@@ -52,6 +52,10 @@ int32_t pango_text_width(const host_font_desc &desc, std::string_view latin1, do
 // The context's path is left empty and its other state as it was.
 void pango_draw_text(cairo_t *cr, const host_font_desc &desc, double x, double baseline_y,
                      std::string_view latin1, double scale);
+
+// The UTF-8 text drawn for the bytes: each byte the Latin-1 character of its
+// number, control bytes (C0, DEL, C1) as blanks. Throws std::bad_alloc.
+std::string utf8_as_drawn(std::string_view latin1);
 
 // The family Pango will use for the description: its name when that family
 // is installed (or a generic alias such as "Sans" or "Monospace"), else the

@@ -1,6 +1,8 @@
 // png_writer.cpp: an RGB PNG from Cairo RGB24 pixels, to a file or to memory: rows filtered, deflated, written in chunks.
 #include "gfx/png_writer.h"
 
+#include "gfx/unfinished_file.h"
+
 #include "host_types.h"
 
 #include <isa-l/igzip_lib.h>
@@ -191,12 +193,12 @@ int32_t write_png_rgb(const std::string &path, const uint32_t *pixels, int32_t s
         written = encode(sink, pixels, stride_words, width, height);
     } catch (const std::bad_alloc &) {
         out.reset();
-        std::remove(path.c_str());
+        remove_unfinished_file(path);
         return HOST_E_NOMEM;
     }
     written = std::fclose(out.release()) == 0 && written;
     if (written) return HOST_OK;
-    std::remove(path.c_str());
+    remove_unfinished_file(path);
     return HOST_E_IO;
 }
 

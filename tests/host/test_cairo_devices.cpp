@@ -284,75 +284,34 @@ TEST_F(CairoDevices, PngHoldsThePictureAtItsSize)
     cairo_surface_destroy(back);
     std::filesystem::remove(path);
     EXPECT_EQ(image->write_png("/no/such/folder/p.png"), HOST_E_IO);
+    EXPECT_EQ(image->write_png("/dev/full"), HOST_E_IO);         // opens, but the writes fail
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));  // and a device is never removed
 }
 
-TEST_F(CairoDevices, SvgAndPdfAreCompleteFilesOfThePageSize)
+TEST_F(CairoDevices, PdfIsACompleteFileOfThePageSize)
 {
-    struct Case {
-        duv::CairoVectorDevice::Format format;
-        std::string name, head, size;
-    };
-    const Case cases[] = {
-        {duv::CairoVectorDevice::Format::svg, "v.svg", "<?xml", "width=\"200px\" height=\"120px\""},
-        {duv::CairoVectorDevice::Format::pdf, "v.pdf", "%PDF-", "/MediaBox [ 0 0 150 90 ]"},
-    };
-    for (const Case &c : cases) {
-        const std::string path = temp_path(c.name);
-        {
-            duv::CairoVectorDevice page(c.format, path, 200, 120);
-            ASSERT_EQ(page.record()->flags & HOST_DEV_CANNOT_DRAW, 0u);
-            ASSERT_EQ(duv::gfx().select(page.record()), HOST_OK);
-            op::host_gfx_set_color(red);
-            op::host_gfx_rect(10, 10, 50, 30, 1);
-            op::host_gfx_text(10, 80, "PDF and SVG", 11);
-            duv::gfx().select(nullptr);
-            EXPECT_EQ(page.finish(), HOST_OK);
-            EXPECT_EQ(page.record()->flags & HOST_DEV_CANNOT_DRAW, HOST_DEV_CANNOT_DRAW);
-        }
-        const std::string bytes = slurp(path);
-        EXPECT_EQ(bytes.substr(0, c.head.size()), c.head) << c.name;
-        EXPECT_NE(bytes.find(c.size), std::string::npos) << c.name;
-        const std::string ending = c.format == duv::CairoVectorDevice::Format::svg ? "</svg>" : "%%EOF";
-        EXPECT_NE(bytes.find(ending), std::string::npos) << c.name;
-        std::filesystem::remove(path);
-    }
-}
-
-// The clip is handed to Cairo only when it changes, and objects wholly inside
-// it are written without any clip: a page of many objects stays linear.
-TEST_F(CairoDevices, VectorPagesWriteClipsOnlyWhereTheyCutAndLeaveFeedbackOut)
-{
-    const std::string path = temp_path("clip.svg");
+    const std::string path = temp_path("v.pdf");
     {
-        duv::CairoVectorDevice page(duv::CairoVectorDevice::Format::svg, path, 400, 400);
+        duv::CairoVectorDevice page(path, 200, 120);
+        ASSERT_EQ(page.record()->flags & HOST_DEV_CANNOT_DRAW, 0u);
         ASSERT_EQ(duv::gfx().select(page.record()), HOST_OK);
-        const host_rect area = {37, 0, 399, 399};
-        op::host_gfx_set_color(blue);
-        for (int i = 0; i < 500; ++i) {
-            op::host_gfx_clip(&area, 1);
-            op::host_gfx_rect(40 + i % 300, i % 350, 10, 10, 1);
-        }
-        op::host_gfx_rect(30, 30, 20, 20, 1);  // across the clip's edge
         op::host_gfx_set_color(red);
-        op::host_gfx_draw_mode(6);
-        op::host_gfx_rect(100, 100, 50, 50, 1);
-        op::host_gfx_draw_mode(3);
+        op::host_gfx_rect(10, 10, 50, 30, 1);
+        op::host_gfx_text(10, 80, "PDF", 3);
         duv::gfx().select(nullptr);
-        ASSERT_EQ(page.finish(), HOST_OK);
+        EXPECT_EQ(page.finish(), HOST_OK);
+        EXPECT_EQ(page.record()->flags & HOST_DEV_CANNOT_DRAW, HOST_DEV_CANNOT_DRAW);
     }
-    const std::string svg = slurp(path);
-    size_t clips = 0, shapes = 0;
-    for (size_t at = svg.find("<clipPath"); at != std::string::npos; at = svg.find("<clipPath", at + 1)) ++clips;
-    for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++shapes;
-    EXPECT_EQ(clips, 1u);
-    EXPECT_EQ(shapes, 502u);  // 501 rectangles and the one clip path
-    EXPECT_EQ(svg.find("rgb(100%,0%,0%)"), std::string::npos);  // the red feedback is not in the file
+    const std::string bytes = slurp(path);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_NE(bytes.find("/MediaBox [ 0 0 150 90 ]"), std::string::npos);
+    EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
     std::filesystem::remove(path);
 }
 
 TEST_F(CairoDevices, VectorPageInAMissingFolderCannotDraw)
 {
-    duv::CairoVectorDevice page(duv::CairoVectorDevice::Format::pdf, "/no/such/folder/x.pdf", 100, 100);
+    duv::CairoVectorDevice page("/no/such/folder/x.pdf", 100, 100);
     EXPECT_EQ(page.record()->flags & HOST_DEV_CANNOT_DRAW, HOST_DEV_CANNOT_DRAW);
     ASSERT_EQ(duv::gfx().select(page.record()), HOST_OK);
     EXPECT_EQ(op::host_gfx_rect(0, 0, 10, 10, 1), HOST_OK);

@@ -105,6 +105,7 @@ TEST_F(RenderCommand, SizeAsAskedAndVectorFormats)
         const std::string bytes = s.str();
         if (std::string(name) == "plant.svg") {
             EXPECT_NE(bytes.find("width=\"400px\" height=\"300px\""), std::string::npos);
+            EXPECT_NE(bytes.find(">Screening</text>"), std::string::npos);  // labels are text, not outlines
             EXPECT_NE(bytes.find("</svg>"), std::string::npos);
         } else {
             EXPECT_EQ(bytes.substr(0, 5), "%PDF-");

@@ -1,10 +1,11 @@
-// render.cpp: `trelvex render`: draws a diagram through a widget on a Cairo device and writes PNG, SVG or PDF.
+// render.cpp: `trelvex render`: draws a diagram through a widget and writes PNG, SVG (our own writer) or PDF.
 #include "commands.h"
 #include "widget_session.h"
 
 #include "gfx/cairo_image.h"
 #include "gfx/cairo_vector.h"
 #include "gfx/recorder.h"
+#include "gfx/svg_device.h"
 
 #include <algorithm>
 #include <cctype>
@@ -91,14 +92,15 @@ int fail(std::ostream &err, const std::string &message)
 std::unique_ptr<duv::Device> device_for(Format format, const std::string &path, int width, int height)
 {
     if (format == Format::png) return std::make_unique<duv::CairoImageDevice>(width, height, duv::Rgb8{255, 255, 255}, false);
-    const auto kind = format == Format::svg ? duv::CairoVectorDevice::Format::svg : duv::CairoVectorDevice::Format::pdf;
-    return std::make_unique<duv::CairoVectorDevice>(kind, path, width, height);
+    if (format == Format::svg) return std::make_unique<duv::SvgDevice>(path, width, height);
+    return std::make_unique<duv::CairoVectorDevice>(path, width, height);
 }
 
 // Finish the picture into the temporary file. HOST_OK or a failure code.
 int32_t finish(duv::Device &device, Format format, const std::string &path)
 {
     if (format == Format::png) return static_cast<duv::CairoImageDevice &>(device).write_png(path);
+    if (format == Format::svg) return static_cast<duv::SvgDevice &>(device).finish();
     return static_cast<duv::CairoVectorDevice &>(device).finish();
 }
 
