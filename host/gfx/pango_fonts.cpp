@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
 #include <new>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace duv {
@@ -151,11 +153,61 @@ void unhinted_metrics(PangoContext *context)
     pango_cairo_context_set_font_options(context, options.get());
 }
 
-// The measuring context and layout of this thread.
+// The fields that choose a scaled description: equal keys, equal fonts.
+// Every byte is a field (no padding), so keys compare and hash as bytes.
+struct FontKey {
+    char name[sizeof(host_font_desc::name)];
+    int32_t family, style, weight, width;
+    double points, scale;
+
+    static FontKey of(const host_font_desc &desc, double scale)
+    {
+        FontKey key;
+        std::memcpy(key.name, desc.name, sizeof key.name);
+        key.family = desc.family;
+        key.style = desc.style;
+        key.weight = desc.weight;
+        key.width = desc.width;
+        key.points = points_of(desc);
+        key.scale = checked_scale(scale);
+        return key;
+    }
+    bool operator==(const FontKey &other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
+    std::string_view bytes() const { return {reinterpret_cast<const char *>(this), sizeof *this}; }
+};
+static_assert(sizeof(FontKey) == sizeof(host_font_desc::name) + 4 * sizeof(int32_t) + 2 * sizeof(double),
+              "a font key is its fields and nothing else");
+
+// The description a layout was last given: most texts come in the font of
+// the text before them, so the description is made again only when the font
+// changes (making one looks the family up among the installed ones).
+struct LastFont {
+    bool known = false;
+    FontKey key{};
+
+    // Gives `layout` the font of `desc` at `scale` unless it has it already.
+    void apply(PangoLayout *layout, const host_font_desc &desc, double scale)
+    {
+        const FontKey wanted = FontKey::of(desc, scale);
+        if (known && wanted == key) return;
+        DescriptionPtr d = scaled_description(desc, scale);
+        pango_layout_set_font_description(layout, d.get());
+        key = wanted;
+        known = true;
+    }
+};
+
+// The measuring context and layout of this thread, with the widths already
+// measured: diagrams measure the same labels over and over (every layout of
+// a text, every repaint of a node), and shaping a text is the slow part.
 struct Measurer {
+    static constexpr size_t kMostWidths = 1 << 16;  // then forget them all and start again
+
     ContextPtr context;
     LayoutPtr layout;
+    LastFont font;
     std::map<std::tuple<std::string, int, int, int, double>, TextMetrics> metrics;
+    std::unordered_map<std::string, int32_t> widths;  // font key bytes, then the text
 };
 
 Measurer &measurer()
@@ -170,6 +222,35 @@ Measurer &measurer()
         pango_layout_set_single_paragraph_mode(m.layout.get(), TRUE);
     }
     return m;
+}
+
+// The drawing context and layout of this thread. Each text brings the
+// context up to date with the Cairo context it is drawn on (its
+// transformation and font options); the layout notices and lays out again.
+struct Drawer {
+    ContextPtr context;
+    LayoutPtr layout;
+    LastFont font;
+};
+
+Drawer &drawer()
+{
+    thread_local Drawer d;
+    if (!d.context) {
+        d.context.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+        if (!d.context) throw std::bad_alloc();
+        unhinted_metrics(d.context.get());
+        d.layout.reset(pango_layout_new(d.context.get()));
+        if (!d.layout) throw std::bad_alloc();
+        pango_layout_set_single_paragraph_mode(d.layout.get(), TRUE);
+    }
+    return d;
+}
+
+void set_layout_text(PangoLayout *layout, std::string_view latin1)
+{
+    const std::string utf8 = utf8_as_drawn(latin1);
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(std::min<size_t>(utf8.size(), INT32_MAX)));
 }
 
 }  // namespace
@@ -251,14 +332,18 @@ int32_t pango_text_width(const host_font_desc &desc, std::string_view latin1, do
     if (latin1.empty()) return 0;
     try {
         Measurer &m = measurer();
-        DescriptionPtr d = scaled_description(desc, scale);
-        pango_layout_set_font_description(m.layout.get(), d.get());
-        const std::string utf8 = utf8_as_drawn(latin1);
-        pango_layout_set_text(m.layout.get(), utf8.data(), static_cast<int>(std::min<size_t>(utf8.size(), INT32_MAX)));
+        std::string key(FontKey::of(desc, scale).bytes());
+        key.append(latin1);
+        if (auto found = m.widths.find(key); found != m.widths.end()) return found->second;
+        m.font.apply(m.layout.get(), desc, scale);
+        set_layout_text(m.layout.get(), latin1);
         PangoRectangle logical{};
         pango_layout_get_extents(m.layout.get(), nullptr, &logical);
         pango_layout_set_text(m.layout.get(), "", 0);
-        return ceil_to_int(pango_units_to_double(logical.width));
+        const int32_t width = ceil_to_int(pango_units_to_double(logical.width));
+        if (m.widths.size() >= Measurer::kMostWidths) m.widths.clear();
+        m.widths.emplace(std::move(key), width);
+        return width;
     } catch (...) {
         return 0;
     }
@@ -269,25 +354,20 @@ void pango_draw_text(cairo_t *cr, const host_font_desc &desc, double x, double b
 {
     if (!cr || latin1.empty()) return;
     try {
-        ContextPtr context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-        if (!context) return;
-        unhinted_metrics(context.get());
-        pango_cairo_update_context(cr, context.get());
-        LayoutPtr layout(pango_layout_new(context.get()));
-        if (!layout) return;
-        pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-        DescriptionPtr d = scaled_description(desc, scale);
-        pango_layout_set_font_description(layout.get(), d.get());
-        const std::string utf8 = utf8_as_drawn(latin1);
-        pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(std::min<size_t>(utf8.size(), INT32_MAX)));
-        PangoLayoutLine *line = pango_layout_get_line_readonly(layout.get(), 0);
-        if (!line) return;
-        cairo_save(cr);
-        cairo_new_path(cr);
-        cairo_move_to(cr, x, baseline_y);
-        pango_cairo_show_layout_line(cr, line);
-        cairo_restore(cr);
-        cairo_new_path(cr);
+        Drawer &d = drawer();
+        pango_cairo_update_context(cr, d.context.get());
+        d.font.apply(d.layout.get(), desc, scale);
+        set_layout_text(d.layout.get(), latin1);
+        PangoLayoutLine *line = pango_layout_get_line_readonly(d.layout.get(), 0);
+        if (line) {
+            cairo_save(cr);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x, baseline_y);
+            pango_cairo_show_layout_line(cr, line);
+            cairo_restore(cr);
+            cairo_new_path(cr);
+        }
+        pango_layout_set_text(d.layout.get(), "", 0);
     } catch (...) {
     }
 }
