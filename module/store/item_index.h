@@ -13,7 +13,40 @@
 
 #include "entry/host_ops.h"
 
+#include <stddef.h>
 #include <stdint.h>
+
+/* The hash an index files a name under: of the name folded as the host
+ * folds names (ASCII letters upper-cased, trailing blanks not counted). */
+constexpr char pfd_item_fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr int32_t pfd_item_name_length(const char *name, int32_t length)
+{
+    while (length > 0 && name[length - 1] == ' ') --length;
+    return length;
+}
+constexpr uint32_t pfd_item_name_hash(const char *name, int32_t length)
+{
+    uint32_t h = 2166136261u;  /* FNV-1a */
+    for (int32_t i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(pfd_item_fold(name[i]))) * 16777619u;
+    return h;
+}
+
+/* A key the reader asks for, with its length and hash: worked out by the
+ * compiler for the reader's fixed keys (written as string literals), at run
+ * time for the keys made while reading (line names, a configured name). */
+struct pfd_item_key {
+    const char *name;                /* as given; compared folded */
+    int32_t length;                  /* trailing blanks not counted */
+    uint32_t hash;
+
+    template <size_t N>
+    consteval pfd_item_key(const char (&literal)[N])
+        : name(literal), length(pfd_item_name_length(literal, static_cast<int32_t>(N - 1))),
+          hash(pfd_item_name_hash(literal, length))
+    {
+    }
+    explicit pfd_item_key(const char *text);
+};
 
 struct pfd_item_index {
     enum { k_most = 96, k_slots = 256, k_name = 32 };
@@ -42,6 +75,6 @@ void pfd_item_index_build(pfd_item_index *index, host_list *item);
 /* The position of the first entry named `key` (compared as the host
  * compares names), 0 when there is none, or -1 when the index was not
  * built. */
-int32_t pfd_item_index_find(const pfd_item_index *index, const char *key);
+int32_t pfd_item_index_find(const pfd_item_index *index, const pfd_item_key &key);
 
 #endif

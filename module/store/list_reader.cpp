@@ -22,6 +22,10 @@ constexpr int32_t k_reject = 312;
 constexpr int32_t k_no_memory = 305;
 constexpr int32_t k_nothing = 304;
 
+/* The note lines of an item, _NOTE1_ to _NOTE5_. */
+constexpr pfd_item_key k_note_keys[] = {"_NOTE1_", "_NOTE2_", "_NOTE3_", "_NOTE4_", "_NOTE5_"};
+static_assert(sizeof k_note_keys / sizeof k_note_keys[0] == PFD_NOTE_LINES, "one key a note line");
+
 enum presence { ABSENT, PRESENT, WRONG_KIND };
 
 presence presence_of(int32_t rc)
@@ -36,30 +40,30 @@ struct item_reader {
     const pfd_item_index *index;
 
     /* The key's position; 0 when the item has no such key, -1: ask by name. */
-    int32_t position_of(const char *key) const { return index ? pfd_item_index_find(index, key) : -1; }
+    int32_t position_of(const pfd_item_key &key) const { return index ? pfd_item_index_find(index, key) : -1; }
 
-    presence num(const char *key, double *out) const
+    presence num(const pfd_item_key &key, double *out) const
     {
         const int32_t p = position_of(key);
         if (p == 0) return ABSENT;
-        return presence_of(p > 0 ? host_list_get_num_at(item, p, out) : host_list_get_num(item, key, HOST_NAME_NUL, out));
+        return presence_of(p > 0 ? host_list_get_num_at(item, p, out) : host_list_get_num(item, key.name, HOST_NAME_NUL, out));
     }
-    presence text(const char *key, char *buffer, int32_t capacity, int32_t *length) const
+    presence text(const pfd_item_key &key, char *buffer, int32_t capacity, int32_t *length) const
     {
         *length = 0;
         const int32_t p = position_of(key);
         if (p == 0) return ABSENT;
         const int32_t rc = p > 0 ? host_list_get_char_at(item, p, buffer, capacity, length)
-                                 : host_list_get_char(item, key, HOST_NAME_NUL, buffer, capacity, length);
+                                 : host_list_get_char(item, key.name, HOST_NAME_NUL, buffer, capacity, length);
         const presence result = presence_of(rc);
         if (result == PRESENT && *length > capacity) *length = capacity;
         return result;
     }
-    presence list(const char *key, host_list_id *out) const
+    presence list(const pfd_item_key &key, host_list_id *out) const
     {
         const int32_t p = position_of(key);
         if (p == 0) return ABSENT;
-        return presence_of(p > 0 ? host_list_get_list_at(item, p, out) : host_list_get_list(item, key, HOST_NAME_NUL, out));
+        return presence_of(p > 0 ? host_list_get_list_at(item, p, out) : host_list_get_list(item, key.name, HOST_NAME_NUL, out));
     }
 };
 
@@ -84,7 +88,7 @@ int32_t line_name(char *out, int32_t j)
 int32_t get_line(const item_reader &r, const line_ref &ref, char *buffer, int32_t capacity, int32_t *length)
 {
     *length = 0;
-    const int32_t p = ref.position > 0 ? ref.position : r.position_of(ref.name);
+    const int32_t p = ref.position > 0 ? ref.position : r.position_of(pfd_item_key(ref.name));
     if (p == 0) return HOST_E_NOITEM;
     if (p > 0) return host_list_get_char_at(r.item, p, buffer, capacity, length);
     return host_list_get_char(r.item, ref.name, HOST_NAME_NUL, buffer, capacity, length);
@@ -174,6 +178,7 @@ struct item_check {
         failed = key;
         return false;
     }
+    bool fail(const pfd_item_key &key) { return fail(key.name); }
     bool fail_copy(const char *key)
     {
         const size_t n = strlen(key) < sizeof failed_key - 1 ? strlen(key) : sizeof failed_key - 1;
@@ -183,7 +188,7 @@ struct item_check {
     }
 
     /* A number: absent and missing keep *value; WRONG_KIND fails. */
-    bool number(const char *key, double *value, bool *present = nullptr, bool *missing = nullptr)
+    bool number(const pfd_item_key &key, double *value, bool *present = nullptr, bool *missing = nullptr)
     {
         double read = 0;
         const presence p = r.num(key, &read);
@@ -199,7 +204,7 @@ struct item_check {
     }
 
     /* A whole number: truncated, kept within `low`..`high`. */
-    bool whole(const char *key, int32_t *value, int64_t low, int64_t high, bool required = false)
+    bool whole(const pfd_item_key &key, int32_t *value, int64_t low, int64_t high, bool required = false)
     {
         bool present = false, missing = false;
         double read = *value;
@@ -211,7 +216,7 @@ struct item_check {
         return true;
     }
 
-    bool flag(const char *key, uint8_t *value)
+    bool flag(const pfd_item_key &key, uint8_t *value)
     {
         double read = *value;
         if (!number(key, &read)) return false;
@@ -220,7 +225,7 @@ struct item_check {
     }
 
     /* The first letter of a text key, upper-cased; 0 for an empty text. */
-    bool letter(const char *key, char *out, bool *present)
+    bool letter(const pfd_item_key &key, char *out, bool *present)
     {
         char buffer[8];
         int32_t length = 0;
@@ -233,7 +238,7 @@ struct item_check {
         return true;
     }
 
-    bool side(const char *key, char *side_letter)
+    bool side(const pfd_item_key &key, char *side_letter)
     {
         char c = 0;
         bool present = false;
@@ -244,7 +249,7 @@ struct item_check {
         return true;
     }
 
-    bool field(const char *key, char *out, int32_t capacity, int16_t *length_out = nullptr)
+    bool field(const pfd_item_key &key, char *out, int32_t capacity, int16_t *length_out = nullptr)
     {
         int32_t length = 0;
         const presence p = r.text(key, out, capacity, &length);
@@ -255,7 +260,7 @@ struct item_check {
         return true;
     }
 
-    bool fraction(const char *key, double *value, double when_missing, bool checked)
+    bool fraction(const pfd_item_key &key, double *value, double when_missing, bool checked)
     {
         bool present = false, missing = false;
         double read = *value;
@@ -267,7 +272,7 @@ struct item_check {
     }
 };
 
-bool check_numbers(item_check &c, const char *type_key)
+bool check_numbers(item_check &c, const pfd_item_key &type_key)
 {
     pfd_read_values *v = c.v;
     if (!c.whole("_VUE_", &v->view, INT32_MIN, INT32_MAX)) return false;
@@ -306,7 +311,7 @@ bool check_permissions(item_check &c)
 {
     pfd_read_values *v = c.v;
     const struct {
-        const char *key;
+        pfd_item_key key;
         uint8_t *value;
     } flags[] = {{"_DRILLABLE_", &v->drillable}, {"_REMOVEABLE_", &v->removeable}, {"_EDITABLE_", &v->editable},
                  {"_MOVEABLE_", &v->moveable},   {"_COPYABLE_", &v->copyable},     {"_GROWABLE_", &v->growable},
@@ -355,7 +360,7 @@ bool check_coordinates(item_check &c)
 
 bool check_colors(item_check &c)
 {
-    static const char *const keys[PFD_RC_COUNT] = {"_TCOLOR_", "_LCOLOR_", "_ICOLOR_",
+    static constexpr pfd_item_key keys[PFD_RC_COUNT] = {"_TCOLOR_", "_LCOLOR_", "_ICOLOR_",
                                                    "_SCOLOR_", "_XCOLOR_", "_ZCOLOR_"};
     for (int32_t i = 0; i < PFD_RC_COUNT; ++i) {
         pfd_read_color &color = c.v->colors[i];
@@ -409,17 +414,15 @@ bool check_text_kinds(item_check &c)
         return c.fail_copy(ref.name);
     });
     if (c.failed) return false;
-    char note[] = "_NOTE0_";
-    for (int32_t j = 1; j <= PFD_NOTE_LINES; ++j) {
-        note[5] = static_cast<char>('0' + j);
+    for (const pfd_item_key &note : k_note_keys) {
         int32_t length = 0;
-        if (c.r.text(note, nullptr, 0, &length) == WRONG_KIND) return c.fail_copy(note);
+        if (c.r.text(note, nullptr, 0, &length) == WRONG_KIND) return c.fail(note);
     }
     return true;
 }
 
 /* Every check in order; the values are left in c.v. */
-bool check_item(item_check &c, const char *type_key)
+bool check_item(item_check &c, const pfd_item_key &type_key)
 {
     if (!check_numbers(c, type_key)) return false;
     if (!check_arrow_keys(c)) return false;
@@ -458,12 +461,10 @@ bool read_lines(pfd_widget *widget, const item_reader &r, pfd_object *object, in
 
 bool read_notes(pfd_widget *widget, const item_reader &r, pfd_object *object)
 {
-    char key[] = "_NOTE0_";
     for (int32_t j = 1; j <= PFD_NOTE_LINES; ++j) {
-        key[5] = static_cast<char>('0' + j);
         char line[PFD_NOTE_LINE];
         int32_t length = 0;
-        if (r.text(key, line, PFD_NOTE_LINE, &length) != PRESENT) continue;
+        if (r.text(k_note_keys[j - 1], line, PFD_NOTE_LINE, &length) != PRESENT) continue;
         if (pfd_text_all(' ', line, length)) continue;
         if (!pfd_build_note(widget, object, j, line, length)) return false;
     }
@@ -525,7 +526,7 @@ int32_t pfd_read_list_form(pfd_widget *widget, host_list *diagram, int32_t requi
         return 1;
     }
 
-    const char *type_key = pfd_store_type_key();
+    const pfd_item_key type_key(pfd_store_type_key());
     pfd_object *before = widget->first_object;
     int32_t result = 0;
     pfd_item_index index{};

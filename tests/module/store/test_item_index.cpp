@@ -1,6 +1,6 @@
 // An item's index finds, for every key, the entry the host finds by name: names in either
 // case, with trailing blanks, repeated (the first counts), blank, and items too large to
-// index (the index then says to ask the host).
+// index (the index then says to ask the host); keys made by the compiler and at run time alike.
 #include "support/host_fixture.h"
 
 #include "lists/list_ops.h"
@@ -55,8 +55,10 @@ TEST_F(ItemIndexTest, FindsWhatTheHostFindsByName)
         pfd_item_index_build(index.get(), item);  // the same index serves item after item
         ASSERT_TRUE(index->built);
         for (const std::string &key : keys)
-            EXPECT_EQ(pfd_item_index_find(index.get(), key.c_str()), host_position(item, key))
+            EXPECT_EQ(pfd_item_index_find(index.get(), pfd_item_key(key.c_str())), host_position(item, key))
                 << "key '" << key << "' in an item of " << names.size() << " entries";
+        // A key the compiler worked out finds what the same key made at run time finds.
+        EXPECT_EQ(pfd_item_index_find(index.get(), "_label_ "), host_position(item, "_LABEL_"));
     }
 }
 
