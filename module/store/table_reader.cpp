@@ -299,6 +299,22 @@ bool build_row(pfd_widget *widget, const row_reader &r, const pfd_read_values &v
     return false;
 }
 
+/* Rows are read one at a time, so their text cannot be counted first (as
+ * the list form's is): room for a short line a row, made before the first
+ * row, spares most of the pool's growing while they are read, each growth
+ * walking every object read so far. Longer texts still grow the pool; a
+ * refusal here costs nothing, each line asks again for its room. */
+void reserve_short_lines(pfd_widget *widget, const layout &columns, int64_t rows)
+{
+    constexpr int64_t k_short_line = 16;
+    constexpr int64_t k_most = int64_t{1} << 26;  /* a guess never takes more than this */
+    if (columns.text_count <= 0 || rows <= 0) return;
+    const int64_t wanted = rows < k_most / k_short_line ? rows * k_short_line : k_most;
+    const pfd_text_pool &pool = widget->defaults->text_pool;
+    if (pool.free_bytes >= wanted) return;
+    pfd_text_reserve(widget, nullptr, static_cast<int32_t>(wanted));
+}
+
 int32_t read_rows(pfd_widget *widget, host_dataset *ds, const layout &columns, pfd_store_name name)
 {
     host_ds_row *row = host_ds_row_new(ds);
@@ -355,6 +371,7 @@ int32_t pfd_read_table_form(pfd_widget *widget, host_dataset *ds, pfd_store_name
         pfd_store_message(widget, k_nothing, name);
         result = 1;
     } else {
+        reserve_short_lines(widget, found, rows);
         pfd_object *before = widget->first_object;
         result = read_rows(widget, ds, found, name);
         pfd_build_names(widget, widget->first_object, before);
