@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/op_tables.h"
-#include "lists/pointer_set.h"
+#include "core/pointer_set.h"
 #include "host_types.h"
 
 #include <cstdint>

@@ -7,6 +7,8 @@
 //   4. The live handles
 #pragma once
 
+#include "core/pointer_set.h"
+
 #include "dataset/sqlite_db.h"
 #include "host_types.h"
 
@@ -104,7 +106,7 @@ public:
     host_dataset *add(std::unique_ptr<host_dataset> ds);
     host_ds_row *add(std::unique_ptr<host_ds_row> row);
     bool alive(const host_dataset *ds) const { return ds && datasets_.count(const_cast<host_dataset *>(ds)) != 0; }
-    bool alive(const host_ds_row *row) const { return row && rows_.count(const_cast<host_ds_row *>(row)) != 0; }
+    bool alive(const host_ds_row *row) const { return rows_.contains(row); }
     // Frees a data set (after finish); its row buffers stay, detached.
     void remove(host_dataset *ds);
     void remove(host_ds_row *row);
@@ -116,7 +118,7 @@ public:
 
 private:
     std::unordered_set<host_dataset *> datasets_;
-    std::unordered_set<host_ds_row *> rows_;
+    PointerSet rows_;
 };
 
 DatasetHandles &dataset_handles();

@@ -43,7 +43,7 @@ void DatasetHandles::reset()
         delete ds;
     }
     datasets_.clear();
-    for (host_ds_row *row : rows_) delete row;
+    rows_.for_each([](const void *row) { delete static_cast<host_ds_row *>(const_cast<void *>(row)); });
     rows_.clear();
 }
 

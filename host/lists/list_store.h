@@ -8,7 +8,7 @@
 #pragma once
 
 #include "host_types.h"
-#include "lists/pointer_set.h"
+#include "core/pointer_set.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,7 @@
 // pointer_set.h: a set of pointers kept in one flat table (open addressing, linear probing):
-// the list store's test that a list pointer is alive, which every list operation makes, and
-// a pool's record of the blocks it handed out. No node is allocated per pointer.
+// the host's tests that a handle it gave out is alive (lists, row buffers), which every call
+// on one makes, and a pool's record of the blocks it handed out. No node is allocated per
+// pointer.
 #pragma once
 
 #include <cstddef>
