@@ -10,6 +10,7 @@
 
 #include "gfx/cairo_image.h"
 #include "gfx/cairo_vector.h"
+#include "gfx/pango_fonts.h"
 #include "gfx/svg_device.h"
 
 #include <CLI/CLI.hpp>
@@ -216,8 +217,10 @@ private:
         Row r = row(std::string("render ") + kind, std::string("neato -n2 -T") + kind);
         const std::string ours = (out_ / ("trelvex." + kind)).string(), theirs = (out_ / ("graphviz." + kind)).string();
         say(r.operation);
+        // Each render starts as a fresh process would: no text widths remembered.
         r.ours = compare::time_job(Job{[this] {
                                            widget_.close();
+                                           duv::pango_forget_text_widths();
                                            return Outcome{};
                                        },
                                        [&] { return render(widget_, json_, page_, p, ours); }},

@@ -349,6 +349,14 @@ int32_t pango_text_width(const host_font_desc &desc, std::string_view latin1, do
     }
 }
 
+void pango_forget_text_widths()
+{
+    try {
+        measurer().widths.clear();
+    } catch (...) {
+    }
+}
+
 void pango_draw_text(cairo_t *cr, const host_font_desc &desc, double x, double baseline_y,
                      std::string_view latin1, double scale)
 {

@@ -46,6 +46,9 @@ TextMetrics pango_metrics(const host_font_desc &desc, double scale);
 
 // Width in device units (rounded up) of the bytes set on one line.
 int32_t pango_text_width(const host_font_desc &desc, std::string_view latin1, double scale);
+// Forgets the widths this thread has measured (they are remembered per font
+// and text): for measuring work as a fresh process would do it.
+void pango_forget_text_widths();
 
 // Draws the bytes on one line with the start of the baseline at (x, baseline_y)
 // in the cairo context's current user space, in its current source (colour).
