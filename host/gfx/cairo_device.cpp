@@ -25,7 +25,7 @@ double radians_of(int32_t angle64)
 }  // namespace
 
 CairoDevice::CairoDevice(int32_t width, int32_t height, DeviceKind kind, double dpi)
-    : Device(width, height, kind), dpi_(dpi)
+    : StatefulDevice(width, height, kind), dpi_(dpi)
 {
 }
 
@@ -72,51 +72,6 @@ void CairoDevice::info(host_device_info &out) const
     Device::info(out);
     out.res_x = dpi_;
     out.res_y = dpi_;
-}
-
-// ---- state --------------------------------------------------------------------
-
-int32_t CairoDevice::set_color(host_color color)
-{
-    state_.set_color(color);
-    return HOST_OK;
-}
-
-int32_t CairoDevice::set_back_color(host_color color)
-{
-    state_.set_back_color(color);
-    return HOST_OK;
-}
-
-int32_t CairoDevice::set_line(int32_t width, int32_t style, int32_t mode)
-{
-    if (state_.set_line(width, style, mode)) ++line_version_;
-    return HOST_OK;
-}
-
-int32_t CairoDevice::draw_mode(int32_t mode)
-{
-    state_.set_draw_mode(mode);
-    return HOST_OK;
-}
-
-int32_t CairoDevice::clip(std::span<const host_rect> rects)
-{
-    if (state_.set_clip(rects)) ++clip_version_;
-    return HOST_OK;
-}
-
-int32_t CairoDevice::set_origin(int32_t x, int32_t y)
-{
-    // Clip rectangles are given relative to the origin too.
-    if (state_.set_origin(x, y)) ++clip_version_;
-    return HOST_OK;
-}
-
-int32_t CairoDevice::set_font(const host_font *font)
-{
-    state_.set_font(font);
-    return HOST_OK;
 }
 
 void CairoDevice::apply_line(cairo_t *cr) const

@@ -17,8 +17,7 @@
 // Text goes through Pango (pango_fonts.h) at the device's resolution.
 #pragma once
 
-#include "gfx/device.h"
-#include "gfx/draw_state.h"
+#include "gfx/stateful_device.h"
 #include "host_types.h"
 
 #include <cairo.h>
@@ -29,19 +28,11 @@
 
 namespace duv {
 
-class CairoDevice : public Device {
+class CairoDevice : public StatefulDevice {
 public:
     ~CairoDevice() override;
 
     void info(host_device_info &out) const override;
-
-    int32_t set_color(host_color color) override;
-    int32_t set_back_color(host_color color) override;
-    int32_t set_line(int32_t width, int32_t style, int32_t mode) override;
-    int32_t draw_mode(int32_t mode) override;
-    int32_t clip(std::span<const host_rect> rects) override;
-    int32_t set_origin(int32_t x, int32_t y) override;
-    int32_t set_font(const host_font *font) override;
 
     int32_t rect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t fill) override;
     int32_t line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
@@ -57,7 +48,6 @@ public:
     TextMetrics text_metrics() const override;
     int32_t text_width(std::string_view bytes) const override;
 
-    const DrawState &state() const { return state_; }
     // Device units per typographic point: the resolution over 72.
     double text_scale() const { return dpi_ / 72.0; }
 
@@ -99,7 +89,9 @@ protected:
     Paint shape_fill() const;
     bool drawing_ok() const { return cr_ok_; }
 
-    DrawState state_;
+    // Contexts take a new line or clip when they next draw.
+    void line_changed() override { ++line_version_; }
+    void clip_changed() override { ++clip_version_; }
 
 private:
     void apply_line(cairo_t *cr) const;
@@ -107,8 +99,6 @@ private:
     void ellipse_path(cairo_t *cr, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t start64, int32_t extent64,
                       bool pie) const;
     const host_font_desc &font_desc() const;
-    double ox() const { return state_.origin.x; }
-    double oy() const { return state_.origin.y; }
 
     cairo_surface_t *surface_ = nullptr;
     Context main_;

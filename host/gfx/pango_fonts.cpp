@@ -197,15 +197,31 @@ struct LastFont {
     }
 };
 
-// The measuring context and layout of this thread, with the widths already
-// measured: diagrams measure the same labels over and over (every layout of
-// a text, every repaint of a node), and shaping a text is the slow part.
-struct Measurer {
-    static constexpr size_t kMostWidths = 1 << 16;  // then forget them all and start again
-
+// A Pango context with unhinted metrics and a one-line layout on it, made
+// at first use, and the font the layout was last given.
+struct TextLayout {
     ContextPtr context;
     LayoutPtr layout;
     LastFont font;
+
+    void make_once()
+    {
+        if (context) return;
+        context.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+        if (!context) throw std::bad_alloc();
+        unhinted_metrics(context.get());
+        layout.reset(pango_layout_new(context.get()));
+        if (!layout) throw std::bad_alloc();
+        pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    }
+};
+
+// The measuring layout of this thread, with the widths already measured:
+// diagrams measure the same labels over and over (every layout of a text,
+// every repaint of a node), and shaping a text is the slow part.
+struct Measurer : TextLayout {
+    static constexpr size_t kMostWidths = 1 << 16;  // then forget them all and start again
+
     std::map<std::tuple<std::string, int, int, int, double>, TextMetrics> metrics;
     std::unordered_map<std::string, int32_t> widths;  // font key bytes, then the text
 };
@@ -213,37 +229,17 @@ struct Measurer {
 Measurer &measurer()
 {
     thread_local Measurer m;
-    if (!m.context) {
-        m.context.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-        if (!m.context) throw std::bad_alloc();
-        unhinted_metrics(m.context.get());
-        m.layout.reset(pango_layout_new(m.context.get()));
-        if (!m.layout) throw std::bad_alloc();
-        pango_layout_set_single_paragraph_mode(m.layout.get(), TRUE);
-    }
+    m.make_once();
     return m;
 }
 
-// The drawing context and layout of this thread. Each text brings the
-// context up to date with the Cairo context it is drawn on (its
-// transformation and font options); the layout notices and lays out again.
-struct Drawer {
-    ContextPtr context;
-    LayoutPtr layout;
-    LastFont font;
-};
-
-Drawer &drawer()
+// The drawing layout of this thread. Each text brings the context up to date
+// with the Cairo context it is drawn on (its transformation and font
+// options); the layout notices and lays out again.
+TextLayout &drawer()
 {
-    thread_local Drawer d;
-    if (!d.context) {
-        d.context.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-        if (!d.context) throw std::bad_alloc();
-        unhinted_metrics(d.context.get());
-        d.layout.reset(pango_layout_new(d.context.get()));
-        if (!d.layout) throw std::bad_alloc();
-        pango_layout_set_single_paragraph_mode(d.layout.get(), TRUE);
-    }
+    thread_local TextLayout d;
+    d.make_once();
     return d;
 }
 
@@ -362,7 +358,7 @@ void pango_draw_text(cairo_t *cr, const host_font_desc &desc, double x, double b
 {
     if (!cr || latin1.empty()) return;
     try {
-        Drawer &d = drawer();
+        TextLayout &d = drawer();
         pango_cairo_update_context(cr, d.context.get());
         d.font.apply(d.layout.get(), desc, scale);
         set_layout_text(d.layout.get(), latin1);

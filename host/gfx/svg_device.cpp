@@ -49,7 +49,7 @@ void append_clip(std::string &out, int32_t clip)
 // ---- 1. The page: made, finished -------------------------------------------------------
 
 SvgDevice::SvgDevice(const std::string &path, int32_t width, int32_t height)
-    : Device(width, height, DeviceKind::vector)
+    : StatefulDevice(width, height, DeviceKind::vector)
 {
     bool opened = side_ok(width) && side_ok(height) && file_.open(path);
     if (opened) {
@@ -130,47 +130,10 @@ int32_t SvgDevice::guarded_write(Write &&write)
 
 // ---- 2. State ---------------------------------------------------------------------------
 
-int32_t SvgDevice::set_color(host_color color)
+// The clip is written again, when next needed, once it or the origin changed.
+void SvgDevice::clip_changed()
 {
-    state_.set_color(color);
-    return HOST_OK;
-}
-
-int32_t SvgDevice::set_back_color(host_color color)
-{
-    state_.set_back_color(color);
-    return HOST_OK;
-}
-
-int32_t SvgDevice::set_line(int32_t width, int32_t style, int32_t mode)
-{
-    state_.set_line(width, style, mode);
-    return HOST_OK;
-}
-
-int32_t SvgDevice::draw_mode(int32_t mode)
-{
-    state_.set_draw_mode(mode);
-    return HOST_OK;
-}
-
-int32_t SvgDevice::clip(std::span<const host_rect> rects)
-{
-    if (state_.set_clip(rects)) clip_stale_ = true;
-    return HOST_OK;
-}
-
-int32_t SvgDevice::set_origin(int32_t x, int32_t y)
-{
-    // Clip rectangles are given relative to the origin too.
-    if (state_.set_origin(x, y)) clip_stale_ = true;
-    return HOST_OK;
-}
-
-int32_t SvgDevice::set_font(const host_font *font)
-{
-    state_.set_font(font);
-    return HOST_OK;
+    clip_stale_ = true;
 }
 
 // ---- 3. Styles, runs and the clip ----------------------------------------------------------

@@ -1,8 +1,7 @@
 // svg_device.h: the SVG device: one page of plain SVG elements, written to the file as they are drawn.
 #pragma once
 
-#include "gfx/device.h"
-#include "gfx/draw_state.h"
+#include "gfx/stateful_device.h"
 #include "gfx/svg_writer.h"
 
 #include <cstdint>
@@ -44,7 +43,7 @@ namespace duv {
 // The file is opened when the device is made and written in large blocks
 // while drawing; finish() completes it. A device that cannot write the file
 // (no such folder, bad size) cannot draw (HOST_DEV_CANNOT_DRAW).
-class SvgDevice : public Device {
+class SvgDevice : public StatefulDevice {
 public:
     static constexpr double kDpi = 96.0;
     static constexpr int32_t kMaxSide = 32767;
@@ -55,14 +54,6 @@ public:
     // Complete the file. HOST_OK, or HOST_E_IO when it could not be written
     // whole (it is removed then). Drawing afterwards writes nothing.
     int32_t finish();
-
-    int32_t set_color(host_color color) override;
-    int32_t set_back_color(host_color color) override;
-    int32_t set_line(int32_t width, int32_t style, int32_t mode) override;
-    int32_t draw_mode(int32_t mode) override;
-    int32_t clip(std::span<const host_rect> rects) override;
-    int32_t set_origin(int32_t x, int32_t y) override;
-    int32_t set_font(const host_font *font) override;
 
     int32_t rect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t fill) override;
     int32_t line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
@@ -80,6 +71,9 @@ public:
 
     // Pictures of devices that have pixels (raster devices) are embedded.
     int32_t copy_from(const Device &source, const host_rect &rect, host_point at) override;
+
+protected:
+    void clip_changed() override;
 
 private:
     enum class Paint : uint8_t { fill, stroke, text };
@@ -107,8 +101,6 @@ private:
     Style fill_style(host_color color) const;
     Style stroke_style() const;
     uint32_t rgb_of(host_color color) const;
-    double ox() const { return state_.origin.x; }
-    double oy() const { return state_.origin.y; }
 
     // The clip number an element painting within `box` needs (0: none);
     // false when the clip lets none of it through.
@@ -132,7 +124,6 @@ private:
     int32_t guarded_write(Write &&write);
 
     SvgFile file_;
-    DrawState state_;
     bool finished_ = false;
     bool written_ok_ = false;
 

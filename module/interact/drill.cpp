@@ -167,16 +167,8 @@ void keep_parent(pfd_widget *widget, pfd_view *entry, pfd_object *node)
  * those the host gave the last callback). */
 void restore_parent(pfd_widget *widget, const pfd_view *entry)
 {
-    widget->first_object = widget->current_object = entry->first;
+    pfd_drill_restore_storage(widget, entry);
     widget->title_object = entry->title;
-    widget->compress_level = entry->compress_level;
-    if (entry->compress_pct > 0) widget->factor = entry->compress_pct;
-    memcpy(widget->data_name, entry->in_name, PFD_NAME_LEN);
-    memcpy(widget->out_name, entry->out_name, PFD_NAME_LEN);
-    widget->dtype = entry->kind;
-    widget->otype = entry->out_kind;
-    widget->in_list = entry->in_list;
-    widget->out_list = entry->out_list;
     restore_window_sizes(widget, entry);
 }
 
@@ -385,4 +377,18 @@ int32_t pfd_drill(pfd_widget *widget, pfd_object *node, int32_t all)
         return levels > 0 ? go_back(widget, levels) : 0;
     }
     return drill_into(widget, node);
+}
+
+void pfd_drill_restore_storage(pfd_widget *widget, const pfd_view *entry)
+{
+    widget->first_object = widget->current_object = entry->first;
+    widget->compress_level = entry->compress_level;
+    /* The parent's compress steps are undone with the parent's percentage. */
+    if (entry->compress_pct > 0) widget->factor = entry->compress_pct;
+    widget->dtype = entry->kind;
+    widget->otype = entry->out_kind;
+    memcpy(widget->data_name, entry->in_name, PFD_NAME_LEN);
+    memcpy(widget->out_name, entry->out_name, PFD_NAME_LEN);
+    widget->in_list = entry->in_list;
+    widget->out_list = entry->out_list;
 }

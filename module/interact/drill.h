@@ -26,4 +26,10 @@ int32_t pfd_drill_command(pfd_widget *widget, int32_t code);
  * taken that way (nothing else is to be done with it), else 0. */
 int32_t pfd_drill_double_click(pfd_widget *widget);
 
+/* The part of a parent's state a drill-down entry keeps that says what is on
+ * screen and where it is stored: its list, compress level and percentage,
+ * storage kinds, names and lists become the widget's again (the title, the
+ * window and the scroll origin are for the caller). */
+void pfd_drill_restore_storage(pfd_widget *widget, const pfd_view *entry);
+
 #endif

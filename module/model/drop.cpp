@@ -131,15 +131,6 @@ pfd_object *first_of(pfd_object *segment)
     return a && a->first_seg ? a->first_seg : segment;
 }
 
-void set_segment_extent(pfd_object *segment)
-{
-    const pfd_arrow *a = pfd_arrow_of(segment);
-    segment->extent[0] = a->tail_x < a->head_x ? a->tail_x : a->head_x;
-    segment->extent[1] = a->tail_y < a->head_y ? a->tail_y : a->head_y;
-    segment->extent[2] = a->tail_x < a->head_x ? a->head_x : a->tail_x;
-    segment->extent[3] = a->tail_y < a->head_y ? a->head_y : a->tail_y;
-}
-
 /* Arrows joined onto a segment keep their place along it, measured in y on a
  * vertical segment and in x on a horizontal one; a sloping segment keeps the
  * old values. */
@@ -220,8 +211,8 @@ bool split_at_junction(drop &d, pfd_object *ending, pfd_object *starting)
     move_node_to(d, a->head_x, a->head_y);
     const side_choice head_side = place_head(a, d.geom);
     const side_choice tail_side = place_tail(b, d.geom);
-    set_segment_extent(ending);
-    set_segment_extent(starting);
+    pfd_segment_set_extent(ending);
+    pfd_segment_set_extent(starting);
 
     a->next_seg = nullptr;
     make_first_segment(d.widget, starting, first);
@@ -274,7 +265,7 @@ bool attach_free_end(drop &d, pfd_object *segment, int32_t end)
         s = straight ? place_tail(a, d.geom) : snap_sloping_end(d, segment, &a->tail_x, &a->tail_y);
         a->tail_node = d.node;
     }
-    set_segment_extent(segment);
+    pfd_segment_set_extent(segment);
     fill_entry(entry, segment, end, s);
     push_entry(d.node, entry);
     rejoin(segment);
@@ -434,8 +425,8 @@ bool split_segment(drop &d, pfd_object *segment)
     }
     a->head_node = d.node;
     a->head_style = d.defaults->arrow_head;
-    set_segment_extent(segment);
-    set_segment_extent(p.copy);
+    pfd_segment_set_extent(segment);
+    pfd_segment_set_extent(p.copy);
     share_text(segment, p.copy, cut);
     share_joined_arrows(segment, p.copy, cut);
 
@@ -556,6 +547,15 @@ int32_t pfd_drop_on_arrow(pfd_widget *widget, pfd_object *node, int32_t x, int32
 }
 
 /* ---- Text position from a point ------------------------------------------------------------ */
+
+void pfd_segment_set_extent(pfd_object *segment)
+{
+    const pfd_arrow *a = pfd_arrow_of(segment);
+    segment->extent[0] = a->tail_x < a->head_x ? a->tail_x : a->head_x;
+    segment->extent[1] = a->tail_y < a->head_y ? a->tail_y : a->head_y;
+    segment->extent[2] = a->tail_x < a->head_x ? a->head_x : a->tail_x;
+    segment->extent[3] = a->tail_y < a->head_y ? a->head_y : a->tail_y;
+}
 
 void pfd_text_pos_from_point(pfd_object *segment, int32_t px, int32_t py)
 {

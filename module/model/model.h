@@ -95,6 +95,8 @@ int32_t pfd_grow_node(pfd_widget *widget, pfd_object *node, int32_t half_width, 
 void pfd_ends_follow_resize(pfd_widget *widget, pfd_object *node, const host_rect *old, int32_t redraw);
 /* Project a point onto a segment: the text anchor and text_pos. */
 void pfd_text_pos_from_point(pfd_object *segment, int32_t px, int32_t py);
+/* A segment's extent: the bounding box of its two points. */
+void pfd_segment_set_extent(pfd_object *segment);
 /* The last segment of an arrow chain. */
 pfd_object *pfd_last_segment(pfd_object *segment);
 

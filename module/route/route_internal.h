@@ -5,6 +5,7 @@
 #define TRELVEX_ROUTE_INTERNAL_H
 
 #include "entry/widget.h"
+#include "model/model.h"
 #include "model/records.h"
 
 #include <stdint.h>
@@ -52,10 +53,7 @@ static inline pfd_object *route_chain_first(pfd_object *segment)
 static inline void route_place_segment(pfd_object *segment)
 {
     const pfd_arrow *a = static_cast<const pfd_arrow *>(segment->geom);
-    segment->extent[0] = a->tail_x < a->head_x ? a->tail_x : a->head_x;
-    segment->extent[1] = a->tail_y < a->head_y ? a->tail_y : a->head_y;
-    segment->extent[2] = a->tail_x < a->head_x ? a->head_x : a->tail_x;
-    segment->extent[3] = a->tail_y < a->head_y ? a->head_y : a->tail_y;
+    pfd_segment_set_extent(segment);
     segment->anchor_x = static_cast<int16_t>((static_cast<int32_t>(a->tail_x) + a->head_x) / 2);
     segment->anchor_y = static_cast<int16_t>((static_cast<int32_t>(a->tail_y) + a->head_y) / 2);
 }

@@ -64,14 +64,7 @@ void place_segment(pfd_object *object, pfd_arrow *arrow, const pfd_read_values *
         arrow->tail_x = clamp16(v->x2);
         arrow->tail_y = clamp16(v->y2);
     }
-    object->extent[0] = arrow->tail_x < arrow->head_x ? arrow->tail_x : arrow->head_x;
-    object->extent[1] = arrow->tail_y < arrow->head_y ? arrow->tail_y : arrow->head_y;
-    object->extent[2] = arrow->tail_x < arrow->head_x ? arrow->head_x : arrow->tail_x;
-    object->extent[3] = arrow->tail_y < arrow->head_y ? arrow->head_y : arrow->tail_y;
-    /* The text sits at its place along the segment. */
-    const double at = pfd_store_unit(object->text_pos);
-    object->anchor_x = clamp16(arrow->tail_x + static_cast<int64_t>((arrow->head_x - arrow->tail_x) * at));
-    object->anchor_y = clamp16(arrow->tail_y + static_cast<int64_t>((arrow->head_y - arrow->tail_y) * at));
+    pfd_store_settle_segment(object);
 }
 
 void set_arrow(const pfd_defaults *d, pfd_object *object, pfd_arrow *arrow, const pfd_read_values *v)
@@ -236,6 +229,16 @@ void free_view(pfd_defaults *d, pfd_object *object)
 }
 
 }  // namespace
+
+void pfd_store_settle_segment(pfd_object *segment)
+{
+    const pfd_arrow *arrow = static_cast<const pfd_arrow *>(segment->geom);
+    pfd_segment_set_extent(segment);
+    /* The text sits at its place along the segment. */
+    const double at = pfd_store_unit(segment->text_pos);
+    segment->anchor_x = clamp16(arrow->tail_x + static_cast<int64_t>((arrow->head_x - arrow->tail_x) * at));
+    segment->anchor_y = clamp16(arrow->tail_y + static_cast<int64_t>((arrow->head_y - arrow->tail_y) * at));
+}
 
 /* ---- Defaults ---------------------------------------------------------------------------- */
 

@@ -30,20 +30,6 @@ void side_middle(const pfd_node_geom *g, char side, int16_t *x, int16_t *y)
     *y = across ? g->cy : side == 'T' ? g->top : g->bottom;
 }
 
-/* Extent and text anchor of a segment whose points moved, the anchor at
- * its text position as the reader puts it. */
-void settle_segment(pfd_object *segment)
-{
-    const pfd_arrow *a = pfd_store_arrow(segment);
-    segment->extent[0] = a->tail_x < a->head_x ? a->tail_x : a->head_x;
-    segment->extent[1] = a->tail_y < a->head_y ? a->tail_y : a->head_y;
-    segment->extent[2] = a->tail_x < a->head_x ? a->head_x : a->tail_x;
-    segment->extent[3] = a->tail_y < a->head_y ? a->head_y : a->tail_y;
-    const double at = pfd_store_unit(segment->text_pos);
-    segment->anchor_x = static_cast<int16_t>(a->tail_x + static_cast<int32_t>((a->head_x - a->tail_x) * at));
-    segment->anchor_y = static_cast<int16_t>(a->tail_y + static_cast<int32_t>((a->head_y - a->tail_y) * at));
-}
-
 enum placed { NOT_PLACED, ON_SIDE, ON_SIDELESS_NODE };
 
 /* Put one end of a segment on the middle of the given side of its node. */
@@ -57,7 +43,7 @@ placed place_end(pfd_object *segment, int32_t end, char side)
         side_middle(g, side, &a->head_x, &a->head_y);
     else
         side_middle(g, side, &a->tail_x, &a->tail_y);
-    settle_segment(segment);
+    pfd_store_settle_segment(segment);
     if (!has_sides(node)) return ON_SIDELESS_NODE;
     if (pfd_attachment *entry = attachment_of(node, segment, end)) {
         entry->side = side;

@@ -6,6 +6,7 @@
 #include "store/store_internal.h"
 
 #include "interact/compress.h"
+#include "interact/drill.h"
 
 #include <string.h>
 
@@ -48,20 +49,11 @@ void remember(const pfd_widget *widget, pfd_screen_state *saved)
 /* The parent's state kept in a drill-down entry becomes the widget's. */
 void apply_entry(pfd_widget *widget, const pfd_view *entry)
 {
-    widget->first_object = widget->current_object = entry->first;
-    widget->compress_level = entry->compress_level;
-    /* The parent's compress steps are undone with the parent's percentage. */
-    if (entry->compress_pct > 0) widget->factor = entry->compress_pct;
-    widget->dtype = entry->kind;
-    widget->otype = entry->out_kind;
-    memcpy(widget->data_name, entry->in_name, PFD_NAME_LEN);
-    memcpy(widget->out_name, entry->out_name, PFD_NAME_LEN);
+    pfd_drill_restore_storage(widget, entry);
     if (entry->host_window) {
         widget->window = static_cast<host_window *>(entry->host_window);
         widget->host_window_handle = entry->host_window_handle;
     }
-    widget->in_list = entry->in_list;
-    widget->out_list = entry->out_list;
     pfd_store_set_scroll_origin(widget, entry->scroll_x, entry->scroll_y);
     if (entry->compress_level != 0) pfd_uncompress(widget, 0);
 }

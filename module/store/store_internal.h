@@ -57,6 +57,9 @@ bool pfd_store_is_missing(double value);
 int32_t pfd_store_int(double value);
 /* A value clamped to 0..1 (missing gives 0). */
 double pfd_store_unit(double value);
+/* A segment whose points were read or placed: its extent, and its text
+ * anchor at the text's place along it (text_pos). */
+void pfd_store_settle_segment(pfd_object *segment);
 
 /* A blank-padded name field without its trailing blanks. */
 struct pfd_store_name {

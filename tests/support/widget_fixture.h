@@ -6,12 +6,30 @@
 #include "gfx/colors.h"
 #include "gfx/gfx_context.h"
 #include "lists/list_store.h"
+#include "messages/message_center.h"
 #include "support/host_fixture.h"
 #include "window/widget_host.h"
 
 #include <cstring>
 
 namespace testsupport {
+
+// A window event of `code` at (x, y), as the host delivers pointer events.
+inline duv::ScriptedEvent event_at(int32_t code, int x, int y)
+{
+    duv::ScriptedEvent e;
+    e.code = code;
+    e.at = host_point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    return e;
+}
+
+// True when message `number` of `group` has been issued.
+inline bool message_issued(int32_t group, int32_t number)
+{
+    for (const auto &m : duv::messages().issued())
+        if (m.group == group && m.number == number) return true;
+    return false;
+}
 
 // What a widget may hold of the host's: each count must come back to its
 // value before creation once the widget is destroyed.

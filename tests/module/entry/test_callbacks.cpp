@@ -10,24 +10,11 @@
 
 namespace {
 
+using testsupport::event_at;
+using testsupport::message_issued;
 using testsupport::WidgetTest;
 
 pfd_widget *record_of(duv::WidgetHost *w) { return static_cast<pfd_widget *>(w->widget()); }
-
-duv::ScriptedEvent at(int32_t code, int x, int y)
-{
-    duv::ScriptedEvent e;
-    e.code = code;
-    e.at = host_point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    return e;
-}
-
-bool issued(int32_t group, int32_t number)
-{
-    for (const auto &m : duv::messages().issued())
-        if (m.group == group && m.number == number) return true;
-    return false;
-}
 
 class CallbackTest : public WidgetTest {};
 
@@ -58,7 +45,7 @@ TEST_F(CallbackTest, CreateEventRepaintDestroyReleasesEverythingTheWidgetTook)
     EXPECT_EQ(duv::ops::host_list_get_num(list, duv::standard_name(5), HOST_NAME_NUL, &v), HOST_OK);
     EXPECT_EQ(v, 0);
 
-    EXPECT_EQ(w->event(at(1031, 100, 100)), 0);
+    EXPECT_EQ(w->event(event_at(1031, 100, 100)), 0);
     EXPECT_EQ(w->repaint_all(), 1);
     EXPECT_EQ(w->destroy(), 0);
     EXPECT_EQ(w->window().region()->flags & 0x80000u, 0u);
@@ -82,9 +69,9 @@ TEST_F(CallbackTest, AutosaveRunsWhenTheCounterReachesThePositiveThreshold)
         widget->autosave = c.threshold;
         widget->modification_count = c.counter;
         duv::messages().reset();
-        w->event(at(1031, 50, 50));
+        w->event(event_at(1031, 50, 50));
         EXPECT_EQ(w->autosaves() == 1, c.saves) << c.threshold << "/" << c.counter;
-        EXPECT_EQ(issued(555, 308), c.saves);
+        EXPECT_EQ(message_issued(555, 308), c.saves);
         EXPECT_EQ(widget->modification_count, c.saves ? 0 : c.counter);
         if (c.saves) EXPECT_NE(std::string(w->task()->message_line, 10), std::string(10, ' '));
     }
@@ -97,16 +84,16 @@ TEST_F(CallbackTest, TheCompressedAndRunHandlersNeverAutosave)
     record_of(compressed)->compress_level = 1;
     record_of(compressed)->autosave = 1;
     record_of(compressed)->modification_count = 5;
-    compressed->event(at(1031, 10, 10));
+    compressed->event(event_at(1031, 10, 10));
     EXPECT_EQ(compressed->autosaves(), 0);
 
     duv::WidgetHost *running = make_widget(400, 300, true);
     set_up(running);
     record_of(running)->autosave = 1;
     record_of(running)->modification_count = 5;
-    running->event(at(1031, 10, 10));
+    running->event(event_at(1031, 10, 10));
     EXPECT_EQ(record_of(running)->modification_count, 5);
-    EXPECT_FALSE(issued(555, 308));
+    EXPECT_FALSE(message_issued(555, 308));
 }
 
 TEST_F(CallbackTest, EventsOutsideTheRegionAreDroppedWithTheEdgesIncluded)
@@ -122,7 +109,7 @@ TEST_F(CallbackTest, EventsOutsideTheRegionAreDroppedWithTheEdgesIncluded)
                           {100, 100, false}, {-1, 5, false}, {30000, -30000, false}};
     for (const Case &c : cases) {
         widget->last_event = 0;
-        w->event(at(1031, c.x, c.y));
+        w->event(event_at(1031, c.x, c.y));
         EXPECT_EQ(widget->last_event == 1031, c.handled) << c.x << "," << c.y;
     }
     // Keys need no position; other events without one are dropped.
@@ -138,8 +125,8 @@ TEST_F(CallbackTest, EventsOutsideTheRegionAreDroppedWithTheEdgesIncluded)
     w->event(press);
     EXPECT_EQ(widget->last_event, 0);
     // Codes the widget does not know pass through without harm.
-    w->event(at(-12345, 5, 5));
-    w->event(at(99999, 5, 5));
+    w->event(event_at(-12345, 5, 5));
+    w->event(event_at(99999, 5, 5));
 }
 
 TEST_F(CallbackTest, Event1033TakesThePreviousCodeAndIsDroppedAfterActivationOr1018)
@@ -153,13 +140,13 @@ TEST_F(CallbackTest, Event1033TakesThePreviousCodeAndIsDroppedAfterActivationOr1
     };
     const Case cases[] = {{1030, 0}, {1034, 0}, {1018, 0}, {1031, 1031}, {1029, 1029}};
     for (const Case &c : cases) {
-        w->event(at(c.previous, 10, 10));
+        w->event(event_at(c.previous, 10, 10));
         widget->last_event = 0;
-        w->event(at(1033, 10, 10));
+        w->event(event_at(1033, 10, 10));
         EXPECT_EQ(widget->last_event, c.becomes) << "after " << c.previous;
     }
     widget->last_event = 0;
-    w->event(at(1018, 10, 10));
+    w->event(event_at(1018, 10, 10));
     EXPECT_EQ(widget->last_event, 0);
 }
 
@@ -241,11 +228,11 @@ TEST_F(CallbackTest, QueryAnswersFourAndThirtyFiveAndRefusesOthers)
     auto query = reinterpret_cast<host_query_fn>(w->instance()->method_table[HOST_MT_QUERY]);
     ASSERT_NE(query, nullptr);
     w->window().info.named_object = w->hwo();
-    w->event(at(1029, 10, 10));
+    w->event(event_at(1029, 10, 10));
     int32_t answer = -7;
     EXPECT_EQ(query(w->instance(), 4, nullptr, &answer, w->hwo()), 0);
     EXPECT_EQ(answer, 1);
-    w->event(at(1031, 10, 10));
+    w->event(event_at(1031, 10, 10));
     EXPECT_EQ(query(w->instance(), 4, nullptr, &answer, w->hwo()), 0);
     EXPECT_EQ(answer, 0);
     answer = -7;
@@ -264,16 +251,16 @@ TEST_F(CallbackTest, CreationFailuresAreReportedAndLeaveNothingAllocated)
     // The host refuses the instance with its own code.
     duv::WidgetHost::refuse_next_instance(4711);
     EXPECT_EQ(make_widget(), nullptr);
-    EXPECT_TRUE(issued(532, 4711));
+    EXPECT_TRUE(message_issued(532, 4711));
     // The widget's records cannot be allocated.
     host->refuse_nth_allocation(1);
     EXPECT_EQ(make_widget(), nullptr);
-    EXPECT_TRUE(issued(532, 3));
+    EXPECT_TRUE(message_issued(532, 3));
     host->allow_all_allocations();
     // Lending the registration routine fails.
     host->refuse_next_callback(9);
     EXPECT_EQ(make_widget(), nullptr);
-    EXPECT_TRUE(issued(532, 1));
+    EXPECT_TRUE(message_issued(532, 1));
     widgets.clear();
     EXPECT_EQ(holdings().lists, before.lists);
     EXPECT_EQ(holdings().callbacks, before.callbacks);

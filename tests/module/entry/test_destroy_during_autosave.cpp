@@ -16,6 +16,8 @@
 
 namespace {
 
+using testsupport::event_at;
+using testsupport::message_issued;
 using testsupport::WidgetTest;
 
 constexpr uint32_t kLiveInstanceList = 0x8000u;
@@ -30,21 +32,6 @@ duv::ScriptedEvent typed(const std::string &text)
     e.key_class = 0;
     e.key_text = text;
     return e;
-}
-
-duv::ScriptedEvent click(int x, int y)
-{
-    duv::ScriptedEvent e;
-    e.code = 1031;
-    e.at = host_point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    return e;
-}
-
-bool issued(int32_t group, int32_t number)
-{
-    for (const auto &m : duv::messages().issued())
-        if (m.group == group && m.number == number) return true;
-    return false;
 }
 
 bool list_lives(host_list_id id)
@@ -106,7 +93,7 @@ TEST_P(DestroyDuringAutosave, TheWidgetEndsAfterTheEventAndRefusesEverythingAfte
         if (!saving.destroyed()) inside += "not marked destroyed; ";
         if (!saving.widget()) inside += "records freed while the widget runs; ";
         if (list_lives(list)) inside += "instance list still live; ";
-        if (saving.event(click(10, 10)) != HOST_E_BADLIST) inside += "event taken; ";
+        if (saving.event(event_at(1031, 10, 10)) != HOST_E_BADLIST) inside += "event taken; ";
         if (saving.repaint() != HOST_E_BADLIST) inside += "repaint taken; ";
         host_args args;
         if (duv::objects().send(list, 12, args) != HOST_RC_NOT_HANDLED) inside += "method taken; ";
@@ -123,7 +110,7 @@ TEST_P(DestroyDuringAutosave, TheWidgetEndsAfterTheEventAndRefusesEverythingAfte
     duv::messages().reset();
     EXPECT_EQ(w->event(typed("X")), 0);
     EXPECT_EQ(hooked, 1) << "the change saves once";
-    EXPECT_EQ(issued(555, 308), !c.destroys) << "the save is reported only by a widget that lives on";
+    EXPECT_EQ(message_issued(555, 308), !c.destroys) << "the save is reported only by a widget that lives on";
     EXPECT_EQ(other_hook, 0);
     EXPECT_EQ(inside, "");
 
@@ -132,12 +119,12 @@ TEST_P(DestroyDuringAutosave, TheWidgetEndsAfterTheEventAndRefusesEverythingAfte
         EXPECT_FALSE(w->destroyed());
         EXPECT_EQ(record_of(w)->modification_count, 0) << "the counter restarts after the save";
         EXPECT_EQ(record_of(w)->confirm, 1) << "the confirm setting comes back after the save";
-        EXPECT_EQ(w->event(click(10, 10)), 0);
+        EXPECT_EQ(w->event(event_at(1031, 10, 10)), 0);
     } else {
         EXPECT_TRUE(w->destroyed());
         EXPECT_EQ(w->widget(), nullptr) << "the records go when the event returns";
         EXPECT_EQ(duv::lists().get(list), nullptr) << "the instance list goes with the instance";
-        EXPECT_EQ(w->event(click(10, 10)), HOST_E_BADLIST);
+        EXPECT_EQ(w->event(event_at(1031, 10, 10)), HOST_E_BADLIST);
         EXPECT_EQ(w->event(typed("Y")), HOST_E_BADLIST);
         EXPECT_EQ(w->repaint(), HOST_E_BADLIST);
         host_args args;

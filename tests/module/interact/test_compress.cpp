@@ -13,6 +13,7 @@ namespace {
 
 using methodtest::Arg;
 using methodtest::MethodTest;
+using testsupport::event_at;
 
 // Everything a compress step may touch, object by object: geometry, rectangles, extents,
 // anchors, widths, fonts and laid-out lines; then the level, COMPRESS_PCT and the scroll.
@@ -110,14 +111,6 @@ protected:
     {
         w->repaint_all();
         return view_dump(widget);
-    }
-
-    duv::ScriptedEvent event_at(int32_t code, int x, int y)
-    {
-        duv::ScriptedEvent e;
-        e.code = code;
-        e.at = host_point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-        return e;
     }
 };
 

@@ -183,12 +183,7 @@ protected:
     // check_model_invariants for the widget under test.
     std::string invariants() const { return testsupport::check_model_invariants(widget); }
 
-    static bool issued(int32_t group, int32_t number)
-    {
-        for (const auto &m : duv::messages().issued())
-            if (m.group == group && m.number == number) return true;
-        return false;
-    }
+    static bool issued(int32_t group, int32_t number) { return testsupport::message_issued(group, number); }
 
     duv::WidgetHost *w = nullptr;
     pfd_widget *widget = nullptr;

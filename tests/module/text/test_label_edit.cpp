@@ -36,6 +36,7 @@ static bool operator==(const host_rect &a, const host_rect &b)
 
 namespace {
 
+using testsupport::message_issued;
 using testsupport::WidgetTest;
 
 enum Key : int32_t {
@@ -78,13 +79,6 @@ std::vector<LineShape> shapes_of(const pfd_object *o)
     for (const pfd_text_line *l = o->first_line; l; l = l->next)
         out.push_back({l->start, l->end, l->length, l->width, l->x, l->y});
     return out;
-}
-
-bool issued(int32_t group, int32_t number)
-{
-    for (const auto &m : duv::messages().issued())
-        if (m.group == group && m.number == number) return true;
-    return false;
 }
 
 // The text pool's accounting and the runs of the objects of the list: every run inside the pool
@@ -543,7 +537,7 @@ TEST_F(LabelEditTest, PastingSeveralLinesInsertsThemAtTheCaretAndEditingGoesOn)
     duv::clipboard().clear();
     w->make_current();
     EXPECT_EQ(pfd_label_paste(widget, empty), 1);
-    EXPECT_TRUE(issued(555, 250));
+    EXPECT_TRUE(message_issued(555, 250));
 }
 
 TEST_F(LabelEditTest, OtherTextsSurviveEditingAndTheCompactionsItCauses)

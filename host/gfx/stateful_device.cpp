@@ -1,0 +1,48 @@
+// stateful_device.cpp: the state calls of the devices that draw.
+#include "gfx/stateful_device.h"
+
+namespace duv {
+
+int32_t StatefulDevice::set_color(host_color color)
+{
+    state_.set_color(color);
+    return HOST_OK;
+}
+
+int32_t StatefulDevice::set_back_color(host_color color)
+{
+    state_.set_back_color(color);
+    return HOST_OK;
+}
+
+int32_t StatefulDevice::set_line(int32_t width, int32_t style, int32_t mode)
+{
+    if (state_.set_line(width, style, mode)) line_changed();
+    return HOST_OK;
+}
+
+int32_t StatefulDevice::draw_mode(int32_t mode)
+{
+    state_.set_draw_mode(mode);
+    return HOST_OK;
+}
+
+int32_t StatefulDevice::clip(std::span<const host_rect> rects)
+{
+    if (state_.set_clip(rects)) clip_changed();
+    return HOST_OK;
+}
+
+int32_t StatefulDevice::set_origin(int32_t x, int32_t y)
+{
+    if (state_.set_origin(x, y)) clip_changed();
+    return HOST_OK;
+}
+
+int32_t StatefulDevice::set_font(const host_font *font)
+{
+    state_.set_font(font);
+    return HOST_OK;
+}
+
+}  // namespace duv
