@@ -47,6 +47,15 @@ pfd_color_entry *pfd_color_ref(pfd_widget *widget, host_color color)
     return entry;
 }
 
+pfd_color_entry *pfd_color_ref_held(pfd_widget *widget, host_color color)
+{
+    if (!widget) return nullptr;
+    pfd_color_entry *entry = *color_slot(widget, color);
+    if (!entry || entry->color != color) return nullptr;
+    ++entry->count;
+    return entry;
+}
+
 void pfd_color_unref(pfd_widget *widget, host_color color)
 {
     if (!widget || !widget->defaults) return;

@@ -115,6 +115,8 @@ struct pfd_font_entry {
 };
 
 pfd_color_entry *pfd_color_ref(pfd_widget *widget, host_color color);
+/* Another reference to a colour the table holds already; null when it holds none. */
+pfd_color_entry *pfd_color_ref_held(pfd_widget *widget, host_color color);
 void pfd_color_unref(pfd_widget *widget, host_color color);
 void pfd_color_table_free(pfd_widget *widget);
 pfd_font_entry *pfd_font_ref(pfd_widget *widget, host_font *font);

@@ -499,12 +499,13 @@ int64_t text_needed(pfd_widget *widget, host_list *diagram, int32_t count)
 
 /* One accepted item becomes an object; false when memory ran out (the
  * object is dropped). */
-bool build_item(pfd_widget *widget, const item_reader &r, const pfd_read_values &v, int32_t ntext)
+bool build_item(pfd_widget *widget, const item_reader &r, const pfd_read_values &v, int32_t ntext,
+                pfd_color_memo *colors)
 {
     pfd_object *object = pfd_build_begin(widget, &v);
     if (!object) return false;
     if (read_lines(widget, r, object, ntext) && read_notes(widget, r, object) &&
-        pfd_build_finish(widget, object, &v))
+        pfd_build_finish(widget, object, &v, colors))
         return true;
     pfd_build_abandon(widget, object);
     return false;
@@ -530,6 +531,7 @@ int32_t pfd_read_list_form(pfd_widget *widget, host_list *diagram, int32_t requi
     pfd_object *before = widget->first_object;
     int32_t result = 0;
     pfd_item_index index{};
+    pfd_color_memo colors{};
     for (int32_t p = 1; p <= count; ++p) {
         char item_name[64];
         int32_t kind = 0, name_length = 0;
@@ -548,7 +550,7 @@ int32_t pfd_read_list_form(pfd_widget *widget, host_list *diagram, int32_t requi
             pfd_store_reject(widget, k_reject, check.failed, p, item_name, name_length);
             continue;
         }
-        if (!build_item(widget, check.r, values, check.ntext)) {
+        if (!build_item(widget, check.r, values, check.ntext, &colors)) {
             pfd_store_message(widget, k_no_memory, name);
             result = 1;
             break;

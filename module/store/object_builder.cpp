@@ -175,8 +175,16 @@ bool hold_color(pfd_widget *widget, color_field field, host_color color, bool al
     return true;
 }
 
+void report_approximated(pfd_widget *widget, int32_t index)
+{
+    host_arg arg = {};
+    arg.type = HOST_T_NUM;
+    arg.num = index;
+    host_msg_issue_args(widget->hwo, 555, 330, &arg, 1);
+}
+
 /* A colour name read, parsed and allocated; false when there is none to use. */
-bool parse_color(pfd_widget *widget, const pfd_read_color &read, int32_t index, host_color *out)
+bool parse_color(pfd_widget *widget, const pfd_read_color &read, int32_t index, host_color *out, bool *approximate)
 {
     if (!read.given || pfd_text_all(' ', read.name, PFD_COLOR_NAME)) return false;
     char parsed[PFD_COLOR_NAME];
@@ -184,17 +192,52 @@ bool parse_color(pfd_widget *widget, const pfd_read_color &read, int32_t index, 
     int32_t approximated = 0;
     const host_color color = host_color_alloc(parsed, widget->draw_device, &approximated);
     if (color == HOST_NO_COLOR || static_cast<int32_t>(color) < 0) return false;
-    if (approximated) {
-        host_arg arg = {};
-        arg.type = HOST_T_NUM;
-        arg.num = index;
-        host_msg_issue_args(widget->hwo, 555, 330, &arg, 1);
-    }
+    *approximate = approximated != 0;
+    if (*approximate) report_approximated(widget, index);
     *out = color;
     return true;
 }
 
-bool take_colors(pfd_widget *widget, pfd_object *object, const pfd_read_values *v)
+uint64_t memo_key(const pfd_read_color &read)
+{
+    uint64_t key = 0;
+    static_assert(sizeof key == PFD_COLOR_NAME, "a colour name fills one word");
+    memcpy(&key, read.name, sizeof key);
+    return key;
+}
+
+uint32_t memo_slot(uint64_t key) { return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 60); }
+static_assert(pfd_color_memo::k_slots == 16, "memo_slot keeps four bits");
+
+/* The field takes a colour this load has parsed before under the same name;
+ * false when the memo cannot tell (the full path then runs). */
+bool take_remembered(pfd_widget *widget, pfd_color_memo *memo, color_field field, const pfd_read_color &read,
+                     int32_t index)
+{
+    if (!memo || !read.given) return false;
+    const uint64_t key = memo_key(read);
+    const uint32_t s = memo_slot(key);
+    if (!memo->used[s] || memo->name[s] != key) return false;
+    pfd_color_entry *entry = pfd_color_ref_held(widget, memo->color[s]);
+    if (!entry) return false;
+    if (memo->approximated[s]) report_approximated(widget, index);
+    *field.value = memo->color[s];
+    *field.ref = entry;
+    return true;
+}
+
+void remember(pfd_color_memo *memo, const pfd_read_color &read, host_color color, bool approximated)
+{
+    if (!memo) return;
+    const uint64_t key = memo_key(read);
+    const uint32_t s = memo_slot(key);
+    memo->name[s] = key;
+    memo->color[s] = color;
+    memo->approximated[s] = approximated ? 1 : 0;
+    memo->used[s] = 1;
+}
+
+bool take_colors(pfd_widget *widget, pfd_object *object, const pfd_read_values *v, pfd_color_memo *memo)
 {
     const color_field fields[PFD_RC_COUNT] = {
         {&object->text_color, &object->text_color_ref}, {&object->line_color, &object->line_color_ref},
@@ -214,9 +257,12 @@ bool take_colors(pfd_widget *widget, pfd_object *object, const pfd_read_values *
             if (!hold_color(widget, fields[i], HOST_NO_COLOR, false)) return false;
             continue;
         }
+        if (take_remembered(widget, memo, fields[i], v->colors[i], i)) continue;
         host_color color = HOST_NO_COLOR;
-        const bool parsed = parse_color(widget, v->colors[i], i, &color);
+        bool approximated = false;
+        const bool parsed = parse_color(widget, v->colors[i], i, &color, &approximated);
         if (!hold_color(widget, fields[i], parsed ? color : v->colors[i].fallback, parsed)) return false;
+        if (parsed) remember(memo, v->colors[i], color, approximated);
     }
     return true;
 }
@@ -385,11 +431,11 @@ bool pfd_build_note(pfd_widget *widget, pfd_object *object, int32_t index, const
     return true;
 }
 
-bool pfd_build_finish(pfd_widget *widget, pfd_object *object, const pfd_read_values *v)
+bool pfd_build_finish(pfd_widget *widget, pfd_object *object, const pfd_read_values *v, pfd_color_memo *memo)
 {
     if (!take_font(widget, object, v)) return false;
     if (object->type != PFD_T_ARROW) pfd_label_layout(widget, object);
-    if (!take_colors(widget, object, v)) return false;
+    if (!take_colors(widget, object, v, memo)) return false;
     if (frameless(object->type)) {
         object->shape_style = 0;
         object->style_width = 0;

@@ -288,8 +288,23 @@ bool pfd_build_reserve(pfd_widget *widget, pfd_object *object, int32_t length);
 bool pfd_build_line_in_place(pfd_widget *widget, pfd_object *object, int32_t length);
 /* Set note line `index` (1..5); false when a notes block cannot be had. */
 bool pfd_build_note(pfd_widget *widget, pfd_object *object, int32_t index, const char *text, int32_t length);
-/* Font, layout, colours and styles; false when memory is refused. */
-bool pfd_build_finish(pfd_widget *widget, pfd_object *object, const pfd_read_values *values);
+/* The colours a load has met, by name as read: a diagram names the same few
+ * colours again and again, and asking the host to parse and allocate each
+ * one per object was a tenth of a load. A hit still checks that the widget's
+ * table holds the colour (an abandoned object may have let it go). Zeroed
+ * before a load; only valid for one widget. */
+typedef struct pfd_color_memo {
+    enum { k_slots = 16 };
+    uint64_t name[k_slots];          /* the name's eight bytes */
+    host_color color[k_slots];
+    uint8_t approximated[k_slots];   /* the host said the colour is approximated */
+    uint8_t used[k_slots];
+} pfd_color_memo;
+
+/* Font, layout, colours and styles; false when memory is refused. `memo`
+ * may be null. */
+bool pfd_build_finish(pfd_widget *widget, pfd_object *object, const pfd_read_values *values,
+                      pfd_color_memo *memo);
 /* Drop an object pfd_build_begin made. */
 void pfd_build_abandon(pfd_widget *widget, pfd_object *object);
 /* Automatic names for the objects (not arrow segments) read without a label,

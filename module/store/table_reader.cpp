@@ -289,11 +289,12 @@ bool read_notes(pfd_widget *widget, const row_reader &r, pfd_object *object)
     return true;
 }
 
-bool build_row(pfd_widget *widget, const row_reader &r, const pfd_read_values &v)
+bool build_row(pfd_widget *widget, const row_reader &r, const pfd_read_values &v, pfd_color_memo *colors)
 {
     pfd_object *object = pfd_build_begin(widget, &v);
     if (!object) return false;
-    if (read_lines(widget, r, object) && read_notes(widget, r, object) && pfd_build_finish(widget, object, &v))
+    if (read_lines(widget, r, object) && read_notes(widget, r, object) &&
+        pfd_build_finish(widget, object, &v, colors))
         return true;
     pfd_build_abandon(widget, object);
     return false;
@@ -324,6 +325,7 @@ int32_t read_rows(pfd_widget *widget, host_dataset *ds, const layout &columns, p
     }
     const row_reader r{&columns, row};
     int32_t result = 0;
+    pfd_color_memo colors{};
     for (int32_t number = 1; host_ds_read_row(ds, row) == 0; ++number) {
         pfd_read_values values;
         pfd_read_defaults(widget, &values);
@@ -335,7 +337,7 @@ int32_t read_rows(pfd_widget *widget, host_dataset *ds, const layout &columns, p
         read_view(&values);
         read_colors(widget, r, &values);
         read_font(r, &values);
-        if (!build_row(widget, r, values)) {
+        if (!build_row(widget, r, values, &colors)) {
             pfd_store_message(widget, k_no_memory, name);
             result = 1;
             break;

@@ -340,7 +340,10 @@ TEST_F(SaveKeys, PermissionsOnlyWithUndocAndJustificationOnlyWhenItDiffers)
 
 TEST_F(SaveKeys, ApproximatedColoursAreReportedByIndex)
 {
+    // The second node names the same colours: reading it takes them from
+    // what the load has met already, and must report them just the same.
     node(PFD_T_RECT, 100, 100, 40, 40, "N");
+    node(PFD_T_RECT, 200, 100, 40, 40, "M");
     set_output(4);
     ASSERT_EQ(pfd_save(widget, 1), 0);
     clear_diagram();
@@ -348,8 +351,9 @@ TEST_F(SaveKeys, ApproximatedColoursAreReportedByIndex)
     set_input(4);
     ASSERT_EQ(load_checked(), 0);
     duv::colors().set_approximate(false);
-    // Text 0, line 1, interior 2, and the three frame colours 3, 4, 5.
-    EXPECT_EQ(messages_of(555, 330).size(), 6u);
+    // Text 0, line 1, interior 2, and the three frame colours 3, 4, 5, of each node.
+    const auto reported = messages_of(555, 330);
+    ASSERT_EQ(reported.size(), 12u);
 }
 
 }  // namespace
