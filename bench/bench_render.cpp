@@ -5,8 +5,9 @@
 #include "draw/draw.h"
 
 #include "gfx/cairo_image.h"
-#include "gfx/cairo_vector.h"
 #include "gfx/gfx_context.h"
+#include "gfx/pdf_device.h"
+#include "gfx/png_device.h"
 #include "gfx/svg_device.h"
 
 #include "bench_host.h"
@@ -60,9 +61,9 @@ void BM_RenderPng(benchmark::State &state)
     FlowBench &d = flow_diagram(static_cast<int>(state.range(0)));
     const std::string path = scratch(".png");
     for (auto _ : state) {
-        duv::CairoImageDevice image(d.diagram.width, d.diagram.height);
+        duv::PngDevice image(path, d.diagram.width, d.diagram.height);
         draw_on(d, image);
-        if (image.write_png(path) != HOST_OK) state.SkipWithError("the PNG could not be written");
+        if (image.finish() != HOST_OK) state.SkipWithError("the PNG could not be written");
     }
     counters(state, d, path);
 }
@@ -82,7 +83,7 @@ void render_vector(benchmark::State &state, const char *suffix)
 
 void BM_RenderSvg(benchmark::State &state) { render_vector<duv::SvgDevice>(state, ".svg"); }
 
-void BM_RenderPdf(benchmark::State &state) { render_vector<duv::CairoVectorDevice>(state, ".pdf"); }
+void BM_RenderPdf(benchmark::State &state) { render_vector<duv::PdfDevice>(state, ".pdf"); }
 
 }  // namespace
 

@@ -8,9 +8,9 @@
 #include "flow_widget.h"
 #include "measure.h"
 
-#include "gfx/cairo_image.h"
-#include "gfx/cairo_vector.h"
 #include "gfx/pango_fonts.h"
+#include "gfx/pdf_device.h"
+#include "gfx/png_device.h"
 #include "gfx/svg_device.h"
 
 #include <CLI/CLI.hpp>
@@ -113,11 +113,11 @@ Outcome render(flowgen::FlowWidget &widget, const fs::path &json, const Page &pa
     Phases phases;
     std::unique_ptr<duv::Device> device;
     if (picture == Picture::png)
-        device = std::make_unique<duv::CairoImageDevice>(page.width, page.height, duv::Rgb8{255, 255, 255}, false);
+        device = std::make_unique<duv::PngDevice>(out, page.width, page.height);
     else if (picture == Picture::svg)
         device = std::make_unique<duv::SvgDevice>(out, page.width, page.height);
     else
-        device = std::make_unique<duv::CairoVectorDevice>(out, page.width, page.height);
+        device = std::make_unique<duv::PdfDevice>(out, page.width, page.height);
     duv::Device *drawing = device.get();
     phases.mark("device");
     std::string error;
@@ -127,11 +127,11 @@ Outcome render(flowgen::FlowWidget &widget, const fs::path &json, const Page &pa
     phases.mark("draw");
     int32_t rc = HOST_OK;
     if (picture == Picture::png)
-        rc = static_cast<duv::CairoImageDevice *>(drawing)->write_png(out);
+        rc = static_cast<duv::PngDevice *>(drawing)->finish();
     else if (picture == Picture::svg)
         rc = static_cast<duv::SvgDevice *>(drawing)->finish();
     else
-        rc = static_cast<duv::CairoVectorDevice *>(drawing)->finish();
+        rc = static_cast<duv::PdfDevice *>(drawing)->finish();
     phases.mark("write");
     if (rc != HOST_OK) return Outcome::failed(out + ": not written");
     return {};

@@ -76,21 +76,17 @@ void CairoDevice::info(host_device_info &out) const
 
 void CairoDevice::apply_line(cairo_t *cr) const
 {
-    const double width = std::max(1, state_.line_width);
-    cairo_set_line_width(cr, width);
+    static constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND, CAIRO_LINE_CAP_SQUARE};
+    const StrokeLook look = state_.stroke();
+    cairo_set_line_width(cr, look.width);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-    if (state_.line_style == kLineSolid) {
+    cairo_set_line_cap(cr, kCaps[static_cast<int>(look.cap)]);
+    if (look.dash_on == 0) {
         cairo_set_dash(cr, nullptr, 0, 0);
-        cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
-        if (width <= 1 || state_.line_mode == 3) cap = CAIRO_LINE_CAP_SQUARE;
-        else if (state_.line_mode == 2) cap = CAIRO_LINE_CAP_ROUND;
-        cairo_set_line_cap(cr, cap);
         return;
     }
-    const double dashed[2] = {5 * width, 3 * width};
-    const double dotted[2] = {width, 2 * width};
-    cairo_set_dash(cr, state_.line_style == kLineDashed ? dashed : dotted, 2, 0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    const double dashes[2] = {double(look.dash_on), double(look.dash_off)};
+    cairo_set_dash(cr, dashes, 2, 0);
 }
 
 void CairoDevice::apply_clip(cairo_t *cr) const

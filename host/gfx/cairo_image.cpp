@@ -256,19 +256,65 @@ int32_t CairoImageDevice::copy_from(const Device &source, const host_rect &rect,
     if (!drawing_ok()) return HOST_OK;
     cairo_surface_t *picture = image->snapshot();
     if (!picture) return HOST_E_NOMEM;
+    paint_picture(picture, rect, at);
+    cairo_surface_destroy(picture);
+    return HOST_OK;
+}
+
+int32_t CairoImageDevice::copy_pixels(const uint32_t *pixels, int32_t stride_words, int32_t width, int32_t height,
+                                      const host_rect &rect, host_point at)
+{
+    if (!pixels || width < 1 || height < 1 || stride_words < width) return HOST_E_RANGE;
+    if (!drawing_ok()) return HOST_OK;
+    // Cairo only reads a surface used as a source.
+    auto *data = reinterpret_cast<unsigned char *>(const_cast<uint32_t *>(pixels));
+    cairo_surface_t *picture = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride_words * 4);
+    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(picture);
+        return HOST_E_NOMEM;
+    }
+    paint_picture(picture, rect, at);
+    cairo_surface_destroy(picture);
+    return HOST_OK;
+}
+
+// The rectangle `rect` of the picture lands with its top-left at `at`;
+// what of it lies outside the picture comes out black.
+void CairoImageDevice::paint_picture(cairo_surface_t *picture, const host_rect &rect, host_point at)
+{
     fill_if_unfilled();
     Context &ctx = main_context();
     prepare(ctx);
     shown_.clear();
-    const double ox = state_.origin.x, oy = state_.origin.y;
-    cairo_set_source_surface(ctx.cr, picture, at.x + ox - rect.x1, at.y + oy - rect.y1);
-    cairo_rectangle(ctx.cr, at.x + ox, at.y + oy, double(rect.x2) - rect.x1 + 1, double(rect.y2) - rect.y1 + 1);
+    cairo_set_source_surface(ctx.cr, picture, at.x + ox() - rect.x1, at.y + oy() - rect.y1);
+    cairo_rectangle(ctx.cr, at.x + ox(), at.y + oy(), double(rect.x2) - rect.x1 + 1, double(rect.y2) - rect.y1 + 1);
     cairo_save(ctx.cr);
     cairo_set_operator(ctx.cr, CAIRO_OPERATOR_SOURCE);
     cairo_fill(ctx.cr);
     cairo_restore(ctx.cr);
-    cairo_surface_destroy(picture);
-    return HOST_OK;
+    cairo_set_source_rgb(ctx.cr, 0, 0, 0);  // holds the picture no longer
+}
+
+void CairoImageDevice::clear(int32_t first_row, int32_t rows)
+{
+    release_masks();
+    shown_.clear();
+    cairo_surface_t *picture = surface();
+    if (!picture) return;
+    const int32_t height = cairo_image_surface_get_height(picture);
+    first_row = std::clamp(first_row, 0, height);
+    rows = std::clamp(rows, 0, height - first_row);
+    if (first_row == 0 && rows == height) {
+        unfilled_ = true;  // painted when next drawn on or looked at
+        return;
+    }
+    fill_if_unfilled();
+    cairo_surface_flush(picture);
+    auto *data = reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(picture));
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(picture)) / 4;
+    const uint32_t pixel = 0xFF000000u | uint32_t{background_.r} << 16 | uint32_t{background_.g} << 8 | background_.b;
+    std::fill_n(data + first_row * stride, rows * stride, pixel);
+    cairo_surface_mark_dirty(picture);
 }
 
 int32_t CairoImageDevice::resize(int32_t width, int32_t height)

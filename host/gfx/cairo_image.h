@@ -31,6 +31,10 @@ public:
     ~CairoImageDevice() override;
 
     int32_t copy_from(const Device &source, const host_rect &rect, host_point at) override;
+    // The same copy from a picture given as its pixels: width x height rows
+    // of Cairo's RGB24 format, `stride_words` words apart (only read).
+    int32_t copy_pixels(const uint32_t *pixels, int32_t stride_words, int32_t width, int32_t height,
+                        const host_rect &rect, host_point at);
     int32_t resize(int32_t width, int32_t height) override;
     bool pixels(const uint32_t **data, int32_t *stride_words) const override;
 
@@ -38,6 +42,10 @@ public:
     std::optional<Rgb8> pixel(int32_t x, int32_t y) const;
     // The picture as a PNG file. HOST_E_IO when it cannot be written.
     int32_t write_png(const std::string &path) const;
+    // Back to the background over `rows` rows from `first_row` (the other
+    // rows keep what they hold), with no feedback showing and the drawing
+    // state kept: a surface used again for another picture, or a part of one.
+    void clear(int32_t first_row = 0, int32_t rows = kMaxSide);
     // Pixels the exclusive-or overlay holds.
     size_t overlay_pixels() const { return overlay_count_; }
     // A surface showing what the device shows (the caller destroys it): the
@@ -56,6 +64,7 @@ private:
     void toggle_overlay(double x1, double y1, double x2, double y2);
     const uint32_t *shown_pixels(int32_t *stride_words) const;
     void fill_if_unfilled() const;
+    void paint_picture(cairo_surface_t *picture, const host_rect &rect, host_point at);
 
     Rgb8 background_;
     bool antialias_;

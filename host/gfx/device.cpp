@@ -1,6 +1,7 @@
 // device.cpp: device records, the registry of live devices, and the screen-like default info.
 #include "gfx/device.h"
 
+#include <mutex>
 #include <unordered_map>
 
 namespace duv {
@@ -8,10 +9,17 @@ namespace duv {
 namespace {
 
 // Every live device by its record. Never destroyed, so devices that outlive
-// other statics (the default recorder) can still unregister at exit.
-std::unordered_map<const host_device *, Device *> &live_devices()
+// other statics (the default recorder) can still unregister at exit. Devices
+// may be made and dropped on any thread (the PNG device draws its bands on
+// several), so the table is only used under its lock.
+struct LiveDevices {
+    std::mutex lock;
+    std::unordered_map<const host_device *, Device *> by_record;
+};
+
+LiveDevices &live_devices()
 {
-    static auto *devices = new std::unordered_map<const host_device *, Device *>;
+    static auto *devices = new LiveDevices;
     return *devices;
 }
 
@@ -27,19 +35,25 @@ Device::Device(int32_t width, int32_t height, DeviceKind kind)
     record_.colour_depth = kColourDepth;
     record_.kind = static_cast<int32_t>(kind);
     record_.impl = this;
-    live_devices().emplace(&record_, this);
+    LiveDevices &live = live_devices();
+    std::lock_guard hold(live.lock);
+    live.by_record.emplace(&record_, this);
 }
 
 Device::~Device()
 {
-    live_devices().erase(&record_);
+    LiveDevices &live = live_devices();
+    std::lock_guard hold(live.lock);
+    live.by_record.erase(&record_);
 }
 
 Device *Device::from(const host_device *record)
 {
     if (!record) return nullptr;
-    auto found = live_devices().find(record);
-    return found == live_devices().end() ? nullptr : found->second;
+    LiveDevices &live = live_devices();
+    std::lock_guard hold(live.lock);
+    auto found = live.by_record.find(record);
+    return found == live.by_record.end() ? nullptr : found->second;
 }
 
 void Device::info(host_device_info &out) const

@@ -10,6 +10,37 @@
 
 namespace duv {
 
+// How a line ends: flat at its end point, round, or square past it by half the width.
+enum class LineCap : uint8_t { butt, round, square };
+
+// How the line state strokes, the same on every device that draws: the
+// width drawn (0 draws as 1); solid lines of width 1 and solid lines of
+// mode 3 end square, mode 2 round, others flat; dashes 5w on 3w off, dots w
+// on 2w off, both with flat ends (dash lengths in pixels; 0 0: solid).
+struct StrokeLook {
+    int32_t width = 1;
+    LineCap cap = LineCap::square;
+    int32_t dash_on = 0, dash_off = 0;
+
+    static StrokeLook of(int32_t line_width, int32_t line_style, int32_t line_mode)
+    {
+        StrokeLook look;
+        look.width = std::max(1, line_width);
+        look.cap = LineCap::butt;
+        if (line_style == 0) {
+            if (look.width <= 1 || line_mode == 3)
+                look.cap = LineCap::square;
+            else if (line_mode == 2)
+                look.cap = LineCap::round;
+            return look;
+        }
+        const bool dashed = line_style == 1;
+        look.dash_on = (dashed ? 5 : 1) * look.width;
+        look.dash_off = (dashed ? 3 : 2) * look.width;
+        return look;
+    }
+};
+
 // State stays until changed. A device applies a setting to its backend only
 // when the matching setter returns true, so repeated state calls cost nothing.
 struct DrawState {
@@ -25,6 +56,8 @@ struct DrawState {
     Clip clip;                              // empty: no clipping
     const host_font *font = nullptr;        // null: the device's default font
     host_point pen{0, 0};                   // where move_to / line_to left off
+
+    StrokeLook stroke() const { return StrokeLook::of(line_width, line_style, line_mode); }
 
     bool set_color(host_color c) { return update(color, c); }
     bool set_back_color(host_color c) { return update(back_color, c); }

@@ -223,7 +223,8 @@ struct Measurer : TextLayout {
     static constexpr size_t kMostWidths = 1 << 16;  // then forget them all and start again
 
     std::map<std::tuple<std::string, int, int, int, double>, TextMetrics> metrics;
-    std::unordered_map<std::string, int32_t> widths;  // font key bytes, then the text
+    std::unordered_map<std::string, int32_t> widths;     // font key bytes, then the text
+    std::unordered_map<std::string, ShapedText> shapes;  // the same keys
 };
 
 Measurer &measurer()
@@ -258,10 +259,7 @@ void set_layout_text(PangoLayout *layout, std::string_view latin1)
 std::string utf8_as_drawn(std::string_view latin1)
 {
     std::string printable(latin1);
-    for (char &c : printable) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) c = ' ';
-    }
+    for (char &c : printable) c = static_cast<char>(character_as_drawn(c));
     std::string utf8;
     latin1_to_utf8(printable, utf8);
     return utf8;
@@ -348,9 +346,123 @@ int32_t pango_text_width(const host_font_desc &desc, std::string_view latin1, do
 void pango_forget_text_widths()
 {
     try {
-        measurer().widths.clear();
+        Measurer &m = measurer();
+        m.widths.clear();
+        m.shapes.clear();
     } catch (...) {
     }
+}
+
+InkReach pango_ink_reach(const host_font_desc &desc, double scale)
+{
+    try {
+        thread_local std::unordered_map<std::string, InkReach> known;  // by font key bytes
+        std::string key(FontKey::of(desc, scale).bytes());
+        if (auto found = known.find(key); found != known.end()) return found->second;
+        std::string every(0x100 - 0x20, ' ');
+        for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<char>(0x20 + i);
+        Measurer &m = measurer();
+        m.font.apply(m.layout.get(), desc, scale);
+        set_layout_text(m.layout.get(), every);
+        PangoRectangle ink{};
+        pango_layout_get_extents(m.layout.get(), &ink, nullptr);
+        const int baseline = pango_layout_get_baseline(m.layout.get());
+        pango_layout_set_text(m.layout.get(), "", 0);
+        const InkReach reach{ceil_to_int(pango_units_to_double(baseline - ink.y)),
+                             ceil_to_int(pango_units_to_double(ink.y + ink.height - baseline))};
+        known.emplace(std::move(key), reach);
+        return reach;
+    } catch (...) {
+        return {};
+    }
+}
+
+namespace {
+
+// For each byte of UTF-8 text (and its end), the number of characters
+// before it: the index of the Latin-1 byte a character came from.
+void latin1_indices(const std::string &utf8, std::vector<uint32_t> &out)
+{
+    out.resize(utf8.size() + 1);
+    uint32_t characters = 0;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        out[i] = characters;
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) ++characters;
+    }
+    out[utf8.size()] = characters;
+}
+
+// The glyphs of one run, at `x` (device units) along the line.
+void take_run(const PangoGlyphItem &run, double x, const std::vector<uint32_t> &latin1_at, ShapedText &out)
+{
+    const PangoGlyphString &glyphs = *run.glyphs;
+    const auto run_start = static_cast<uint32_t>(run.item->offset);
+    const auto run_end = static_cast<uint32_t>(run.item->offset + run.item->length);
+    GlyphRun taken{FontRef(run.item->analysis.font), out.glyphs.size(), 0};
+    for (int i = 0; i < glyphs.num_glyphs; ++i) {
+        const PangoGlyphInfo &info = glyphs.glyphs[i];
+        const double at = x + pango_units_to_double(info.geometry.x_offset);
+        x += pango_units_to_double(info.geometry.width);
+        if (info.glyph == PANGO_GLYPH_EMPTY || (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG)) continue;
+        ShapedGlyph g;
+        g.id = info.glyph;
+        g.x = at;
+        g.y = pango_units_to_double(info.geometry.y_offset - run.y_offset);
+        const int cluster = glyphs.log_clusters[i];
+        if (i == 0 || glyphs.log_clusters[i - 1] != cluster) {
+            // The cluster runs to where the next one starts (left to right).
+            uint32_t end = run_end;
+            for (int j = i + 1; j < glyphs.num_glyphs; ++j) {
+                const int next = glyphs.log_clusters[j];
+                if (next == cluster) continue;
+                if (next > cluster) end = run_start + static_cast<uint32_t>(next);
+                break;
+            }
+            const uint32_t begin = run_start + static_cast<uint32_t>(cluster);
+            g.first = latin1_at[std::min<size_t>(begin, latin1_at.size() - 1)];
+            g.count = latin1_at[std::min<size_t>(end, latin1_at.size() - 1)] - g.first;
+        }
+        out.glyphs.push_back(g);
+    }
+    taken.count = out.glyphs.size() - taken.first;
+    if (taken.count) out.runs.push_back(std::move(taken));
+}
+
+void shape(Measurer &m, const host_font_desc &desc, std::string_view latin1, double scale, ShapedText &out)
+{
+    m.font.apply(m.layout.get(), desc, scale);
+    const std::string utf8 = utf8_as_drawn(latin1);
+    thread_local std::vector<uint32_t> latin1_at;
+    latin1_indices(utf8, latin1_at);
+    pango_layout_set_text(m.layout.get(), utf8.data(), static_cast<int>(std::min<size_t>(utf8.size(), INT32_MAX)));
+    struct Cleared {
+        PangoLayout *layout;
+        ~Cleared() { pango_layout_set_text(layout, "", 0); }
+    } cleared{m.layout.get()};
+    PangoLayoutLine *line = pango_layout_get_line_readonly(m.layout.get(), 0);
+    if (!line) return;
+    double x = 0;
+    for (GSList *item = line->runs; item; item = item->next) {
+        const auto *run = static_cast<const PangoGlyphItem *>(item->data);
+        take_run(*run, x, latin1_at, out);
+        x += pango_units_to_double(pango_glyph_string_get_width(run->glyphs));
+    }
+}
+
+}  // namespace
+
+const ShapedText &pango_shape_text(const host_font_desc &desc, std::string_view latin1, double scale)
+{
+    static const ShapedText kNothing;
+    if (latin1.empty()) return kNothing;
+    Measurer &m = measurer();
+    std::string key(FontKey::of(desc, scale).bytes());
+    key.append(latin1);
+    if (auto found = m.shapes.find(key); found != m.shapes.end()) return found->second;
+    ShapedText shaped;
+    shape(m, desc, latin1, scale, shaped);
+    if (m.shapes.size() >= Measurer::kMostWidths) m.shapes.clear();
+    return m.shapes.emplace(std::move(key), std::move(shaped)).first->second;
 }
 
 void pango_draw_text(cairo_t *cr, const host_font_desc &desc, double x, double baseline_y,

@@ -39,6 +39,13 @@ int32_t StatefulDevice::set_origin(int32_t x, int32_t y)
     return HOST_OK;
 }
 
+void StatefulDevice::set_page_corner(int32_t left, int32_t top)
+{
+    if (corner_.x == left && corner_.y == top) return;
+    corner_ = Corner{left, top};
+    clip_changed();
+}
+
 int32_t StatefulDevice::set_font(const host_font *font)
 {
     state_.set_font(font);

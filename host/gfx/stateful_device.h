@@ -26,15 +26,26 @@ public:
 
     const DrawState &state() const { return state_; }
 
+    // Draw a part of a larger page whose top-left corner lies at (left, top)
+    // of the page: every position moves by (-left, -top) beyond the origin,
+    // so a band of a picture drawn on its own surface comes out exactly as
+    // those rows of the whole picture would.
+    void set_page_corner(int32_t left, int32_t top);
+
 protected:
     using Device::Device;
 
     virtual void line_changed() {}
     virtual void clip_changed() {}
-    double ox() const { return state_.origin.x; }
-    double oy() const { return state_.origin.y; }
+    double ox() const { return state_.origin.x - corner_.x; }
+    double oy() const { return state_.origin.y - corner_.y; }
 
     DrawState state_;
+
+private:
+    struct Corner {
+        int32_t x = 0, y = 0;
+    } corner_;
 };
 
 }  // namespace duv

@@ -14,6 +14,7 @@
 #include "gfx/pango_fonts.h"
 #include "gfx/png_writer.h"
 #include "gfx/svg_font.h"
+#include "gfx/svg_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,7 @@ SvgDevice::SvgDevice(const std::string &path, int32_t width, int32_t height)
     finished_ = true;
 }
 
-// The document's root and the white page (as on the Cairo vector device).
+// The document's root and the white page (the PDF device paints one too).
 // The root sets once what every element shares: the fill rule and miter
 // limit of the Cairo devices, blanks kept in text, and the host's default
 // font, in which most text is drawn and which it then need not name.
@@ -133,7 +134,7 @@ int32_t SvgDevice::guarded_write(Write &&write)
 // The clip is written again, when next needed, once it or the origin changed.
 void SvgDevice::clip_changed()
 {
-    clip_stale_ = true;
+    clip_.changed();
 }
 
 // ---- 3. Styles, runs and the clip ----------------------------------------------------------
@@ -160,17 +161,14 @@ SvgDevice::Style SvgDevice::fill_style(host_color color) const
 
 SvgDevice::Style SvgDevice::stroke_style() const
 {
+    const StrokeLook look = state_.stroke();
     Style style;
     style.paint = Paint::stroke;
     style.rgb = rgb_of(state_.color);
-    style.width = std::max(1, state_.line_width);
-    style.dashes = state_.line_style;
-    if (state_.line_style == kLineSolid) {
-        if (style.width <= 1 || state_.line_mode == 3)
-            style.cap = Cap::square;
-        else if (state_.line_mode == 2)
-            style.cap = Cap::round;
-    }
+    style.width = look.width;
+    style.dash_on = look.dash_on;
+    style.dash_off = look.dash_off;
+    style.cap = look.cap;
     return style;
 }
 
@@ -188,14 +186,13 @@ void SvgDevice::append_style(std::string &out, const Style &style) const
                 append_int(out, style.width);
                 out += '"';
             }
-            if (style.cap == Cap::square) out += " stroke-linecap=\"square\"";
-            if (style.cap == Cap::round) out += " stroke-linecap=\"round\"";
-            if (style.dashes != kLineSolid) {
-                const bool dashed = style.dashes == kLineDashed;
+            if (style.cap == LineCap::square) out += " stroke-linecap=\"square\"";
+            if (style.cap == LineCap::round) out += " stroke-linecap=\"round\"";
+            if (style.dash_on != 0) {
                 out += " stroke-dasharray=\"";
-                append_int(out, (dashed ? 5 : 1) * int64_t{style.width});
+                append_int(out, style.dash_on);
                 out += ',';
-                append_int(out, (dashed ? 3 : 2) * int64_t{style.width});
+                append_int(out, style.dash_off);
                 out += '"';
             }
             break;
@@ -286,49 +283,32 @@ void SvgDevice::emit_unless_clipped(Style style, const Box &box)
 
 bool SvgDevice::clip_active()
 {
-    if (clip_stale_) {
-        std::vector<Box> boxes;
-        bool cuts = !state_.clip.empty();
-        const double width = record()->width, height = record()->height;
-        for (const host_rect &r : state_.clip) {
-            if (r.x2 < r.x1 || r.y2 < r.y1) continue;
-            const Box b{r.x1 + ox(), r.y1 + oy(), r.x2 + ox() + 1, r.y2 + oy() + 1};
-            // A rectangle over the whole page cuts nothing the page does not.
-            if (b.x1 <= 0 && b.y1 <= 0 && b.x2 >= width && b.y2 >= height) cuts = false;
-            boxes.push_back(b);
-        }
-        clip_boxes_.swap(boxes);
-        clip_cuts_ = cuts;
-        clip_written_ = 0;
-        clip_stale_ = false;
-    }
-    return clip_cuts_;
+    return clip_.active(state_, ox(), oy(), record()->width, record()->height);
 }
 
 bool SvgDevice::clip_for(const Box &box, int32_t &clip)
 {
     clip = 0;
     if (!clip_active()) return true;
-    bool touches = false;
-    for (const Box &c : clip_boxes_) {
-        if (box.x1 >= c.x1 && box.y1 >= c.y1 && box.x2 <= c.x2 && box.y2 <= c.y2) return true;
-        touches = touches || (box.x1 < c.x2 && c.x1 < box.x2 && box.y1 < c.y2 && c.y1 < box.y2);
+    switch (clip_.cut(box)) {
+        case ClipRegion::Cut::nothing: return true;
+        case ClipRegion::Cut::all: return false;
+        case ClipRegion::Cut::part: break;
     }
-    if (!touches) return false;
     clip = clip_number();
     return true;
 }
 
 int32_t SvgDevice::clip_number()
 {
-    if (clip_written_) return clip_written_;
+    if (clip_written_ && clip_written_for_ == clip_.generation()) return clip_written_;
     end_run();
     const int32_t number = clips_ + 1;
     std::string &out = file_.text();
     out += "<clipPath id=\"c";
     append_int(out, number);
     out += "\">";
-    for (const Box &b : clip_boxes_) {
+    for (const Box &b : clip_.boxes()) {
         out += "<rect x=\"";
         append_number(out, b.x1);
         out += "\" y=\"";
@@ -341,6 +321,7 @@ int32_t SvgDevice::clip_number()
     }
     out += "</clipPath>\n";
     clips_ = clip_written_ = number;
+    clip_written_for_ = clip_.generation();
     file_.written();
     return number;
 }

@@ -1,8 +1,9 @@
 // svg_device.h: the SVG device: one page of plain SVG elements, written to the file as they are drawn.
 #pragma once
 
+#include "gfx/buffered_file.h"
+#include "gfx/clip_region.h"
 #include "gfx/stateful_device.h"
-#include "gfx/svg_writer.h"
 
 #include <cstdint>
 #include <span>
@@ -14,8 +15,8 @@ namespace duv {
 
 // One page of width x height pixels at 96 dpi: an SVG document measured in
 // pixels (width="200px" height="120px", a viewBox of the same numbers) on a
-// white page. It draws what the Cairo vector device draws (the conventions
-// of cairo_device.h, smooth edges), each primitive as one plain element:
+// white page. It draws what the Cairo devices draw (the conventions of
+// cairo_device.h, smooth edges), each primitive as one plain element:
 //   rect fill 1         <rect> covering x .. x+w-1 (x, y, w, h as given)
 //   rect fill 0         <rect> outline through pixel centres (x+0.5 .. x+w+0.5)
 //   rect fill 50        the filled <rect> in the back colour, then the outline
@@ -77,24 +78,21 @@ protected:
 
 private:
     enum class Paint : uint8_t { fill, stroke, text };
-    enum class Cap : uint8_t { butt, square, round };
 
     // How an element is painted. Equal styles share a <g>.
     struct Style {
         Paint paint = Paint::fill;
         uint32_t rgb = 0;       // 0xRRGGBB
         int32_t width = 0;      // strokes: the line width drawn
-        int32_t dashes = 0;     // strokes: the line style
-        Cap cap = Cap::butt;    // strokes
+        int32_t dash_on = 0;    // strokes: dash lengths (0 0: solid)
+        int32_t dash_off = 0;
+        LineCap cap = LineCap::butt;  // strokes
         int32_t font = 0;       // text: index in fonts_
         int32_t clip = 0;       // the <clipPath> applied (its number), 0 none
         bool operator==(const Style &) const = default;
     };
 
-    // A box in page units: what an element may paint, for clip decisions.
-    struct Box {
-        double x1, y1, x2, y2;
-    };
+    using Box = PageBox;
 
     void write_head(int32_t width, int32_t height);
     bool drawing() const;
@@ -123,7 +121,7 @@ private:
     template <class Write>
     int32_t guarded_write(Write &&write);
 
-    SvgFile file_;
+    BufferedFile file_;
     bool finished_ = false;
     bool written_ok_ = false;
 
@@ -134,12 +132,10 @@ private:
     bool run_grouped_ = false;  // the run has a <g> to close
     std::string head_, tail_, pending_head_, pending_tail_;
 
-    // The clip in page units (empty rectangles dropped), rebuilt when it
-    // changes; whether it cuts the page at all; its <clipPath> when written.
-    std::vector<Box> clip_boxes_;
-    bool clip_stale_ = true;
-    bool clip_cuts_ = false;
+    // The clip, and its <clipPath> once written (for the clip's generation).
+    ClipRegion clip_;
     int32_t clip_written_ = 0;  // number of the clip's <clipPath>, 0: not written
+    uint64_t clip_written_for_ = 0;
     int32_t clips_ = 0;         // <clipPath> elements written
 
     // Font attributes by number, and the description last looked up.

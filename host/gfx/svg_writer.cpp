@@ -1,36 +1,10 @@
-// svg_writer.cpp: numbers through std::to_chars, colours, XML escapes, base64, and the block-buffered file.
+// svg_writer.cpp: colours, XML escapes and base64 for SVG text.
 #include "gfx/svg_writer.h"
 
-#include "gfx/unfinished_file.h"
-
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <iterator>
 
 namespace duv {
-
-void append_int(std::string &out, int64_t value)
-{
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
-}
-
-void append_number(std::string &out, double value)
-{
-    double rounded = std::round(value * 100) / 100;
-    if (!std::isfinite(rounded) || rounded == 0) rounded = 0;
-    if (std::abs(rounded) < 1e15 && rounded == std::trunc(rounded)) {
-        append_int(out, static_cast<int64_t>(rounded));
-        return;
-    }
-    // The shortest form that reads back as the same double: at most the two
-    // decimals the rounding left.
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, rounded);
-    out.append(digits, result.ptr);
-}
 
 void append_color(std::string &out, uint32_t rgb)
 {
@@ -85,42 +59,6 @@ void append_base64(std::string &out, std::string_view bytes)
     out += kDigits[(v >> 12) & 63];
     out += rest == 2 ? kDigits[(v >> 6) & 63] : '=';
     out += '=';
-}
-
-// ---- The file ----------------------------------------------------------------------
-
-SvgFile::~SvgFile()
-{
-    if (file_) std::fclose(file_);
-}
-
-bool SvgFile::open(const std::string &path)
-{
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) return false;
-    // The blocks are already large; stdio's own buffer would only copy them.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
-    buffer_.reserve(kBlock + kBlock / 4);
-    return true;
-}
-
-void SvgFile::send()
-{
-    if (!failed_ && file_ && !buffer_.empty())
-        failed_ = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size();
-    buffer_.clear();
-}
-
-bool SvgFile::close()
-{
-    if (!file_) return false;
-    send();
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (closed && !failed_) return true;
-    remove_unfinished_file(path_);
-    return false;
 }
 
 }  // namespace duv

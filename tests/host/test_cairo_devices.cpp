@@ -1,6 +1,5 @@
 // test_cairo_devices.cpp: the Cairo devices through the graphics operations: pixels, feedback, clip, files, surfaces, bad input.
 #include "gfx/cairo_image.h"
-#include "gfx/cairo_vector.h"
 #include "gfx/colors.h"
 #include "gfx/gfx_context.h"
 #include "gfx/gfx_ops.h"
@@ -11,10 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -88,14 +85,6 @@ protected:
     {
         return (std::filesystem::temp_directory_path() / ("trelvex-cairo-" + std::to_string(getpid()) + "-" + name))
             .string();
-    }
-
-    static std::string slurp(const std::string &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
 
     host_color red = 0, blue = 0, white = 0;
@@ -286,37 +275,6 @@ TEST_F(CairoDevices, PngHoldsThePictureAtItsSize)
     EXPECT_EQ(image->write_png("/no/such/folder/p.png"), HOST_E_IO);
     EXPECT_EQ(image->write_png("/dev/full"), HOST_E_IO);         // opens, but the writes fail
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));  // and a device is never removed
-}
-
-TEST_F(CairoDevices, PdfIsACompleteFileOfThePageSize)
-{
-    const std::string path = temp_path("v.pdf");
-    {
-        duv::CairoVectorDevice page(path, 200, 120);
-        ASSERT_EQ(page.record()->flags & HOST_DEV_CANNOT_DRAW, 0u);
-        ASSERT_EQ(duv::gfx().select(page.record()), HOST_OK);
-        op::host_gfx_set_color(red);
-        op::host_gfx_rect(10, 10, 50, 30, 1);
-        op::host_gfx_text(10, 80, "PDF", 3);
-        duv::gfx().select(nullptr);
-        EXPECT_EQ(page.finish(), HOST_OK);
-        EXPECT_EQ(page.record()->flags & HOST_DEV_CANNOT_DRAW, HOST_DEV_CANNOT_DRAW);
-    }
-    const std::string bytes = slurp(path);
-    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
-    EXPECT_NE(bytes.find("/MediaBox [ 0 0 150 90 ]"), std::string::npos);
-    EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
-    std::filesystem::remove(path);
-}
-
-TEST_F(CairoDevices, VectorPageInAMissingFolderCannotDraw)
-{
-    duv::CairoVectorDevice page("/no/such/folder/x.pdf", 100, 100);
-    EXPECT_EQ(page.record()->flags & HOST_DEV_CANNOT_DRAW, HOST_DEV_CANNOT_DRAW);
-    ASSERT_EQ(duv::gfx().select(page.record()), HOST_OK);
-    EXPECT_EQ(op::host_gfx_rect(0, 0, 10, 10, 1), HOST_OK);
-    duv::gfx().select(nullptr);
-    EXPECT_EQ(page.finish(), HOST_E_IO);
 }
 
 // ---- devices, resolutions, sizes ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "support/cli_runner.h"
 
 #include <cairo.h>
+#include <poppler.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -109,8 +110,19 @@ TEST_F(RenderCommand, SizeAsAskedAndVectorFormats)
             EXPECT_NE(bytes.find("</svg>"), std::string::npos);
         } else {
             EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
-            EXPECT_NE(bytes.find("/MediaBox [ 0 0 300 225 ]"), std::string::npos);
-            EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
+            EXPECT_NE(bytes.find("/MediaBox [0 0 300 225]"), std::string::npos);
+            EXPECT_EQ(bytes.substr(bytes.size() - 6), "%%EOF\n");
+            // Labels are text that can be found.
+            gchar *uri = g_filename_to_uri((folder / name).c_str(), nullptr, nullptr);
+            PopplerDocument *pdf = poppler_document_new_from_file(uri, nullptr, nullptr);
+            g_free(uri);
+            ASSERT_NE(pdf, nullptr);
+            PopplerPage *page = poppler_document_get_page(pdf, 0);
+            gchar *text = poppler_page_get_text(page);
+            EXPECT_NE(std::string(text).find("Screening"), std::string::npos) << text;
+            g_free(text);
+            g_object_unref(page);
+            g_object_unref(pdf);
         }
     }
 }

@@ -1,9 +1,9 @@
-// render.cpp: `trelvex render`: draws a diagram through a widget and writes PNG, SVG (our own writer) or PDF.
+// render.cpp: `trelvex render`: draws a diagram through a widget and writes PNG, SVG or PDF (our own writers for both).
 #include "commands.h"
 #include "widget_session.h"
 
-#include "gfx/cairo_image.h"
-#include "gfx/cairo_vector.h"
+#include "gfx/pdf_device.h"
+#include "gfx/png_device.h"
 #include "gfx/recorder.h"
 #include "gfx/svg_device.h"
 
@@ -23,7 +23,6 @@ namespace {
 constexpr int kMargin = 20;
 constexpr int kSmallest = 64;
 constexpr int kMeasureSide = 32767;        // the measuring window: as large as coordinates go
-constexpr int64_t kMostPixels = 100000000;  // a PNG larger than this is refused (400 MB of pixels)
 
 enum class Format { png, svg, pdf, unknown };
 
@@ -91,17 +90,17 @@ int fail(std::ostream &err, const std::string &message)
 
 std::unique_ptr<duv::Device> device_for(Format format, const std::string &path, int width, int height)
 {
-    if (format == Format::png) return std::make_unique<duv::CairoImageDevice>(width, height, duv::Rgb8{255, 255, 255}, false);
+    if (format == Format::png) return std::make_unique<duv::PngDevice>(path, width, height);
     if (format == Format::svg) return std::make_unique<duv::SvgDevice>(path, width, height);
-    return std::make_unique<duv::CairoVectorDevice>(path, width, height);
+    return std::make_unique<duv::PdfDevice>(path, width, height);
 }
 
 // Finish the picture into the temporary file. HOST_OK or a failure code.
-int32_t finish(duv::Device &device, Format format, const std::string &path)
+int32_t finish(duv::Device &device, Format format)
 {
-    if (format == Format::png) return static_cast<duv::CairoImageDevice &>(device).write_png(path);
+    if (format == Format::png) return static_cast<duv::PngDevice &>(device).finish();
     if (format == Format::svg) return static_cast<duv::SvgDevice &>(device).finish();
-    return static_cast<duv::CairoVectorDevice &>(device).finish();
+    return static_cast<duv::PdfDevice &>(device).finish();
 }
 
 }  // namespace
@@ -149,10 +148,6 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
         if (height == 0) height = std::clamp(e.bottom + kMargin, kSmallest, kMeasureSide);
         session.close();
     }
-    if (format == Format::png && int64_t{width} * height > kMostPixels)
-        return fail(err, "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                             " pixels is too large; give a smaller --width and --height");
-
     // Written beside the output first, so a failure never leaves half a file.
     const std::string partial = (folder / (".trelvex-" + std::to_string(getpid()) + "-" + output.filename().string()))
                                     .string();
@@ -181,7 +176,7 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
     }
     widget->repaint_all();
     session.print_messages(err);
-    const int32_t rc = finish(*drawing, format, partial);
+    const int32_t rc = finish(*drawing, format);
     session.close();
     if (rc != HOST_OK) {
         fs::remove(partial, ec);
