@@ -1,14 +1,24 @@
 // latin1.cpp: Latin-1 <-> UTF-8 conversion and a UTF-8 check for error messages.
 #include "lists/latin1.h"
 
+#include <cstring>
+
 namespace duv {
 
 namespace {
+// Eight bytes at a time: every name and text read from a file comes through here.
 bool all_ascii(std::string_view text)
 {
-    for (unsigned char c : text)
-        if (c >= 0x80) return false;
-    return true;
+    const char *p = text.data();
+    size_t n = text.size();
+    uint64_t high = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, 8);
+        high |= word;
+    }
+    for (; n > 0; ++p, --n) high |= static_cast<unsigned char>(*p);
+    return (high & 0x8080808080808080ull) == 0;
 }
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }

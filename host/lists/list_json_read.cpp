@@ -134,7 +134,7 @@ private:
             if (int32_t rc = decode_name(key, at, name)) return rc;
             ItemValue item;
             if (int32_t rc = read_value(field.value(), depth, item)) return rc;
-            if (int32_t rc = list.insert(list.size(), name, std::move(item))) return fail(at, "item not stored", rc);
+            if (int32_t rc = list.append(std::move(name), std::move(item))) return fail(at, "item not stored", rc);
         }
         return HOST_OK;
     }
@@ -174,7 +174,7 @@ private:
             ++count;
         }
         if (count != 2) return fail(at, kPairExpected);
-        if (int32_t rc = list.insert(list.size(), name, std::move(item))) return fail(at, "item not stored", rc);
+        if (int32_t rc = list.append(std::move(name), std::move(item))) return fail(at, "item not stored", rc);
         return HOST_OK;
     }
 

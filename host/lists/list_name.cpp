@@ -56,33 +56,58 @@ bool same_as_folded(std::string_view name, std::string_view folded)
     return true;
 }
 
-uint32_t folded_fingerprint(std::string_view folded)
+namespace {
+
+// Eight bytes at a time: names are short, and this runs for every lookup and
+// every item stored.
+constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// The word with its ASCII lower-case letters upper-cased (fold_byte on each byte).
+uint64_t fold_word(uint64_t word)
 {
-    // Eight bytes at a time: names are short, and this runs for every lookup.
-    constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
-    uint64_t h = (folded.size() + 1) * 0x9E3779B97F4A7C15ull;
+    const uint64_t ascii = ~word & kHighBits;                   // bytes below 0x80
+    const uint64_t seven = word & ~kHighBits;
+    const uint64_t from_a = seven + (0x80 - 'a') * kOnes;        // high bit: byte >= 'a'
+    const uint64_t past_z = seven + (0x80 - 'z' - 1) * kOnes;    // high bit: byte > 'z'
+    const uint64_t lower = from_a & ~past_z & ascii;
+    return word - (lower >> 2);                                  // 0x80 >> 2 == 0x20
+}
+
+template <bool Fold>
+uint32_t fingerprint_of(const char *bytes, size_t size)
+{
+    uint64_t h = (size + 1) * 0x9E3779B97F4A7C15ull;
     size_t i = 0;
-    for (; i + 8 <= folded.size(); i += 8) {
+    for (; i + 8 <= size; i += 8) {
         uint64_t word = 0;
-        std::memcpy(&word, folded.data() + i, 8);
-        h = (h ^ word) * kMix;
+        std::memcpy(&word, bytes + i, 8);
+        h = (h ^ (Fold ? fold_word(word) : word)) * kMix;
     }
-    if (i < folded.size()) {
+    if (i < size) {
         uint64_t word = 0;  // the last bytes; a loop, not a call to memcpy
-        for (size_t k = 0; i + k < folded.size(); ++k)
-            word |= uint64_t{static_cast<unsigned char>(folded[i + k])} << (8 * k);
-        h = (h ^ word) * kMix;
+        for (size_t k = 0; i + k < size; ++k)
+            word |= uint64_t{static_cast<unsigned char>(bytes[i + k])} << (8 * k);
+        h = (h ^ (Fold ? fold_word(word) : word)) * kMix;
     }
     h ^= h >> 29;
     const uint32_t fingerprint = static_cast<uint32_t>(h ^ (h >> 32));
     return fingerprint ? fingerprint : 1;
 }
 
+}  // namespace
+
+uint32_t folded_fingerprint(std::string_view folded)
+{
+    return fingerprint_of<false>(folded.data(), folded.size());
+}
+
 uint32_t name_fingerprint(std::string_view name)
 {
-    const FoldedName folded(name);
-    if (!folded.valid() || folded.view().empty()) return 0;
-    return folded_fingerprint(folded.view());
+    const std::string_view significant = significant_name(name);
+    if (significant.empty() || significant.size() > kMaxNameLength) return 0;
+    return fingerprint_of<true>(significant.data(), significant.size());
 }
 
 std::string_view stored_name(std::string_view name)

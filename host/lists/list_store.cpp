@@ -196,9 +196,31 @@ int32_t host_list::set(std::string_view name, ItemValue value)
     return HOST_OK;
 }
 
+int32_t host_list::append(std::string &&name, ItemValue &&value)
+{
+    if (!duv::name_fits(name)) return HOST_E_RANGE;
+    if (int32_t rc = duv::check_value(value)) return rc;
+    store_.charge_storage();
+    room_for_fingerprint();
+    name.resize(duv::stored_name(name).size());
+    const uint32_t fingerprint = duv::name_fingerprint(name);
+    const bool repeated = name_taken(fingerprint, name, npos);
+    ListItem &item = items_.emplace_back();
+    // Nothing below throws: the item is in, and so must its fingerprint be.
+    item.name = std::move(name);
+    item.value = std::move(value);
+    item.serial = store_.next_serial();
+    fingerprints_.push_back(fingerprint);
+    note_fingerprint(fingerprint);
+    repeated_names_ = repeated_names_ || repeated;
+    index_appended();
+    return HOST_OK;
+}
+
 int32_t host_list::insert(size_t index, std::string_view name, ItemValue value)
 {
     if (index > items_.size() || !duv::name_fits(name)) return HOST_E_RANGE;
+    if (index == items_.size()) return append(std::string(duv::stored_name(name)), std::move(value));
     if (int32_t rc = duv::check_value(value)) return rc;
     store_.charge_storage();
     room_for_fingerprint();

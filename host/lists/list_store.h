@@ -114,6 +114,9 @@ public:
     int32_t set(std::string_view name, duv::ItemValue value);
     // Insert a new item before `index` (index == size() appends).
     int32_t insert(size_t index, std::string_view name, duv::ItemValue value);
+    // Append a new item, taking the name's storage (readers that decode
+    // each name into a string of its own).
+    int32_t append(std::string &&name, duv::ItemValue &&value);
     // Put a new item (new identity, no attributes) in place of the one at `index`.
     int32_t replace(size_t index, std::string_view name, duv::ItemValue value);
     int32_t set_attributes(size_t index, int32_t a, int32_t b, std::string_view text);

@@ -245,6 +245,27 @@ TEST_F(ListsTest, WritersReplaceTheFirstItemOfTheName)
     EXPECT_EQ(host_list_count(list_), 1);
 }
 
+// Items keep the fingerprint of their name as given, lookups work out the
+// fingerprint of the name folded: the two must agree for every byte, in
+// every place of a word, with and without blank padding.
+TEST(ListNames, FingerprintOfANameIsThatOfItsFoldedForm)
+{
+    for (size_t length : {1u, 7u, 8u, 9u, 16u, 31u, 32u}) {
+        for (int byte = 0; byte < 256; ++byte) {
+            for (size_t at : {size_t{0}, length / 2, length - 1}) {
+                std::string name(length, 'q');
+                name[at] = static_cast<char>(byte);
+                for (const std::string &given : {name, name + "   "}) {
+                    const std::string folded = duv::fold_name(given);
+                    const uint32_t expected = folded.empty() ? 0 : duv::folded_fingerprint(folded);
+                    ASSERT_EQ(duv::name_fingerprint(given), expected) << "byte " << byte << " at " << at;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(duv::name_fingerprint(std::string(33, 'a')), 0u) << "too long to name an item";
+}
+
 // The name index must give the same answer as a linear search for the first
 // item of a name, whatever mix of edits came before.
 TEST_F(ListsTest, NameLookupAgreesWithALinearSearchAcrossEdits)
