@@ -29,46 +29,100 @@ bool same(const pfd_item_index *index, const pfd_item_index::slot &s, const char
 
 }  // namespace
 
-void pfd_item_index_build(pfd_item_index *index, host_list *item)
+namespace {
+
+/* Reads each entry's folded name into the layout; true when every one is
+ * what the last item had there. */
+bool read_layout(pfd_item_index *index, host_list *item, int32_t count)
 {
-    index->built = false;
-    index->count = 0;
-    const int32_t count = host_list_count(item);
-    if (count < 0 || count > pfd_item_index::k_most) return;
-    if (++index->stamp == 0) {  /* after 2^32 builds: really free every slot once */
-        memset(index->slots, 0, sizeof index->slots);
-        index->stamp = 1;
-    }
+    bool same = index->built && index->entries == count;
     for (int32_t p = 1; p <= count; ++p) {
         char raw[pfd_item_index::k_name + 8];
         int32_t kind = 0, length = 0;
-        if (host_list_item_info(item, p, &kind, raw, sizeof raw, &length) != 0) continue;
-        if (length > static_cast<int32_t>(sizeof raw)) continue;  /* blank padding beyond a name: never a key */
-        const int32_t significant = pfd_item_name_length(raw, length);
-        if (significant == 0 || significant > pfd_item_index::k_name) continue;
-        const int32_t entry = index->count;
-        char *name = index->names[entry];
-        const int32_t folded = fold(raw, significant, name);
-        const uint32_t hash = pfd_item_name_hash(name, folded);
+        int32_t significant = 0;
+        if (host_list_item_info(item, p, &kind, raw, sizeof raw, &length) == 0 &&
+            length <= static_cast<int32_t>(sizeof raw))  /* blank padding beyond a name: never a key */
+            significant = pfd_item_name_length(raw, length);
+        uint8_t &noted = index->layout_lengths[p - 1];
+        char *folded = index->layout[p - 1];
+        if (significant == 0 || significant > pfd_item_index::k_name) {
+            same = same && noted == pfd_item_index::k_no_key;
+            noted = pfd_item_index::k_no_key;
+            continue;
+        }
+        char name[pfd_item_index::k_name];
+        fold(raw, significant, name);
+        if (same && noted == significant && memcmp(folded, name, static_cast<size_t>(significant)) == 0) continue;
+        same = false;
+        noted = static_cast<uint8_t>(significant);
+        memcpy(folded, name, static_cast<size_t>(significant));
+    }
+    return same;
+}
+
+void new_stamp(pfd_item_index *index)
+{
+    if (++index->stamp == 0) {  /* after 2^32 layouts: really free every slot and answer once */
+        memset(index->slots, 0, sizeof index->slots);
+        memset(index->answers, 0, sizeof index->answers);
+        index->stamp = 1;
+    }
+}
+
+/* Files the first entry of each name of the layout. */
+void index_layout(pfd_item_index *index, int32_t count)
+{
+    new_stamp(index);
+    index->count = 0;
+    for (int32_t p = 1; p <= count; ++p) {
+        const int32_t length = index->layout_lengths[p - 1];
+        if (length == pfd_item_index::k_no_key) continue;
+        const char *folded = index->layout[p - 1];
+        const uint32_t hash = pfd_item_name_hash(folded, length);
         uint32_t s = first_slot(hash);
         bool seen = false;
         for (; index->slots[s].stamp == index->stamp; s = next_slot(s))
-            if (index->slots[s].hash == hash && same(index, index->slots[s], name, folded)) {
+            if (index->slots[s].hash == hash && same(index, index->slots[s], folded, length)) {
                 seen = true;  /* the first entry of a name is the one the host finds */
                 break;
             }
         if (seen) continue;
-        index->lengths[entry] = static_cast<uint8_t>(folded);
+        const int32_t entry = index->count++;
+        memcpy(index->names[entry], folded, static_cast<size_t>(length));
+        index->lengths[entry] = static_cast<uint8_t>(length);
         index->positions[entry] = p;
         index->slots[s] = pfd_item_index::slot{index->stamp, hash, entry};
-        ++index->count;
     }
+}
+
+int32_t search(const pfd_item_index *index, const pfd_item_key &key)
+{
+    for (uint32_t s = first_slot(key.hash); index->slots[s].stamp == index->stamp; s = next_slot(s))
+        if (index->slots[s].hash == key.hash && same(index, index->slots[s], key.name, key.length))
+            return index->positions[index->slots[s].entry];
+    return 0;
+}
+
+}  // namespace
+
+void pfd_item_index_build(pfd_item_index *index, host_list *item)
+{
+    const int32_t count = host_list_count(item);
+    if (count < 0 || count > pfd_item_index::k_most) {
+        index->built = false;
+        index->count = 0;
+        index->entries = -1;
+        return;
+    }
+    const bool same_layout = read_layout(index, item, count);
+    index->entries = count;
     index->built = true;
+    if (!same_layout) index_layout(index, count);
 }
 
 pfd_item_key::pfd_item_key(const char *text)
     : name(text), length(pfd_item_name_length(text, static_cast<int32_t>(strlen(text)))),
-      hash(pfd_item_name_hash(text, length))
+      hash(pfd_item_name_hash(text, length)), fixed(false)
 {
 }
 
@@ -76,8 +130,9 @@ int32_t pfd_item_index_find(const pfd_item_index *index, const pfd_item_key &key
 {
     if (!index->built) return -1;
     if (key.length == 0 || key.length > pfd_item_index::k_name) return 0;
-    for (uint32_t s = first_slot(key.hash); index->slots[s].stamp == index->stamp; s = next_slot(s))
-        if (index->slots[s].hash == key.hash && same(index, index->slots[s], key.name, key.length))
-            return index->positions[index->slots[s].entry];
-    return 0;
+    if (!key.fixed) return search(index, key);
+    pfd_item_index::answer &known = index->answers[(key.hash ^ (key.hash >> 7)) & (pfd_item_index::k_answers - 1)];
+    if (known.name == key.name && known.stamp == index->stamp) return known.position;
+    known = pfd_item_index::answer{key.name, index->stamp, search(index, key)};
+    return known.position;
 }

@@ -7,7 +7,12 @@
  * first entry of each name turns every later question into a table lookup,
  * and reads of present keys into reads by position. Names compare as the
  * host compares them: ASCII letters in either case, trailing blanks not
- * counted. */
+ * counted.
+ *
+ * The items of one diagram mostly have the same entries in the same order
+ * (one writer wrote them all): an item laid out like the one before keeps
+ * the index as it was, and the answers given for the previous item's fixed
+ * keys are given again without a search. */
 #ifndef TRELVEX_ITEM_INDEX_H
 #define TRELVEX_ITEM_INDEX_H
 
@@ -38,18 +43,20 @@ struct pfd_item_key {
     const char *name;                /* as given; compared folded */
     int32_t length;                  /* trailing blanks not counted */
     uint32_t hash;
+    bool fixed;                      /* a literal: the text at `name` never changes */
 
     template <size_t N>
     consteval pfd_item_key(const char (&literal)[N])
         : name(literal), length(pfd_item_name_length(literal, static_cast<int32_t>(N - 1))),
-          hash(pfd_item_name_hash(literal, length))
+          hash(pfd_item_name_hash(literal, length)), fixed(true)
     {
     }
     explicit pfd_item_key(const char *text);
 };
 
 struct pfd_item_index {
-    enum { k_most = 96, k_slots = 256, k_name = 32 };
+    enum { k_most = 96, k_slots = 256, k_name = 32, k_answers = 128 };
+    enum : uint8_t { k_no_key = 0xFF };  /* an entry's length when it cannot be a key */
 
     struct slot {
         uint32_t stamp;              /* equal to the index's stamp: taken */
@@ -57,17 +64,28 @@ struct pfd_item_index {
         int32_t entry;               /* number of the name in names[] */
     };
 
-    uint32_t stamp;                  /* bumped by each build: older slots are free */
+    /* What a fixed key found under the layout of that stamp. */
+    struct answer {
+        const char *name;
+        uint32_t stamp;
+        int32_t position;
+    };
+
+    uint32_t stamp;                  /* bumped by each new layout: older slots and answers are void */
     int32_t count;                   /* names noted */
+    int32_t entries;                 /* entries of the item indexed; -1: none indexed */
     bool built;                      /* false: the item is too large, ask the host by name */
     char names[k_most][k_name];      /* folded names, by position order of first appearance */
     uint8_t lengths[k_most];
     int32_t positions[k_most];       /* 1-based position of each name's first entry in the item */
+    char layout[k_most][k_name];     /* the folded name of each entry, by position */
+    uint8_t layout_lengths[k_most];  /* k_no_key for entries that cannot be keys */
     slot slots[k_slots];
+    mutable answer answers[k_answers];
 };
 
-/* An index is zero-initialised once and built again for each item: the
- * stamp frees the previous item's slots without clearing them.
+/* An index is zero-initialised once and built again for each item: a new
+ * stamp frees the previous item's slots and answers without clearing them.
  *
  * Notes every entry of `item`. An item of more than k_most entries is not
  * indexed (built stays false). */

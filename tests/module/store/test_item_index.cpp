@@ -62,6 +62,27 @@ TEST_F(ItemIndexTest, FindsWhatTheHostFindsByName)
     }
 }
 
+// Items laid out alike keep the index and the answers given before; any
+// change of a name, its place or the number of entries must be noticed.
+TEST_F(ItemIndexTest, AnswersFollowEachItemsOwnLayout)
+{
+    const std::vector<std::vector<std::string>> items = {
+        {"_X_", "_Y_", "_Z_"}, {"_X_", "_Y_", "_Z_"}, {"_Y_", "_X_", "_Z_"}, {"_y_", "_X_  ", "_Z_"},
+        {"_X_", "_Y_"},        {"_X_", "_Y_", ""},    {"_X_", "_Y_", "_Q_"}, {"_X_", "_Y_", "_Z_"},
+    };
+    char made[8] = "_Z_";  // a run-time key whose text changes between items
+    for (size_t i = 0; i < items.size(); ++i) {
+        host_list *item = item_of(items[i]);
+        pfd_item_index_build(index.get(), item);
+        SCOPED_TRACE("item " + std::to_string(i));
+        EXPECT_EQ(pfd_item_index_find(index.get(), "_X_"), host_position(item, "_X_"));
+        EXPECT_EQ(pfd_item_index_find(index.get(), "_Y_"), host_position(item, "_Y_"));
+        EXPECT_EQ(pfd_item_index_find(index.get(), "_Q_"), host_position(item, "_Q_"));
+        made[1] = i % 2 ? 'Q' : 'Z';
+        EXPECT_EQ(pfd_item_index_find(index.get(), pfd_item_key(static_cast<const char *>(made))), host_position(item, made));
+    }
+}
+
 TEST_F(ItemIndexTest, ATooLargeItemIsLeftToTheHost)
 {
     std::vector<std::string> names;
