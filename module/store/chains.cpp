@@ -15,39 +15,42 @@ void mark_chain(pfd_object *first)
         pfd_store_arrow(segment)->first_seg = first;
 }
 
-/* Chains that close on themselves (only ill-made data links them so) are
- * opened where the walk meets them, so that every chain has a first. */
-void settle_first_segments(pfd_object *first, pfd_object *end)
+/* Every chain that starts somewhere names its first segment. The reader
+ * made each segment its own first, so a further segment still naming
+ * itself afterwards is on a chain that closes on itself. */
+void mark_chains(pfd_object *first, pfd_object *end)
 {
-    for (pfd_object *o = first; o && o != end; o = o->next)
-        if (pfd_arrow *a = pfd_store_arrow(o)) a->first_seg = nullptr;
     for (pfd_object *o = first; o && o != end; o = o->next) {
-        pfd_arrow *a = pfd_store_arrow(o);
+        const pfd_arrow *a = pfd_store_arrow(o);
         if (a && !a->prev_seg) mark_chain(o);
-    }
-    for (pfd_object *o = first; o && o != end; o = o->next) {
-        pfd_arrow *a = pfd_store_arrow(o);
-        if (!a || a->first_seg) continue;
-        pfd_store_arrow(a->prev_seg)->next_seg = nullptr;
-        a->prev_seg = nullptr;
-        mark_chain(o);
     }
 }
 
-/* Unlink the further segments from the list (they stay in their chains). */
+void settle_chain(pfd_widget *widget, pfd_object *first);
+
+/* One walk over the list (each walk over a large diagram is paid in cache
+ * misses): chains that close on themselves (only ill-made data links them
+ * so) are opened where the walk meets them, further segments leave the list
+ * (they stay in their chains), and every chain is settled. */
 void take_out_further_segments(pfd_widget *widget, pfd_object **first, pfd_object *end)
 {
     pfd_object *head = nullptr, *tail = nullptr;
     pfd_object *before = (*first) ? (*first)->prev : nullptr;
     for (pfd_object *o = *first; o && o != end;) {
         pfd_object *next = o->next;
-        const pfd_arrow *a = pfd_store_arrow(o);
+        pfd_arrow *a = pfd_store_arrow(o);
+        if (a && a->prev_seg && a->first_seg == o) {
+            pfd_store_arrow(a->prev_seg)->next_seg = nullptr;
+            a->prev_seg = nullptr;
+            mark_chain(o);
+        }
         if (a && a->prev_seg) {
             o->prev = o->next = nullptr;
         } else {
             o->prev = tail;
             if (tail) tail->next = o; else head = o;
             tail = o;
+            if (a) settle_chain(widget, o);
         }
         o = next;
     }
@@ -152,10 +155,8 @@ void normalise_list(pfd_widget *widget, pfd_object *first, int32_t enter)
 
 void pfd_build_chains(pfd_widget *widget, pfd_object **first, pfd_object *end)
 {
-    settle_first_segments(*first, end);
+    mark_chains(*first, end);
     take_out_further_segments(widget, first, end);
-    for (pfd_object *o = *first; o && o != end; o = o->next)
-        if (o->type == PFD_T_ARROW) settle_chain(widget, o);
 }
 
 bool pfd_chain_alternates(const pfd_object *first) { return alternates(first); }
