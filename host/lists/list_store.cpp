@@ -48,6 +48,12 @@ ItemValue ItemValue::of_reference(void *value)
     return v;
 }
 
+const ItemAttributes &ListItem::attributes() const
+{
+    static const ItemAttributes none;
+    return extra ? *extra : none;
+}
+
 int32_t check_value(const ItemValue &value)
 {
     if (value.kind == ItemKind::character && value.text.size() > kMaxTextLength) return HOST_E_RANGE;
@@ -258,8 +264,7 @@ int32_t host_list::set_attributes(size_t index, int32_t a, int32_t b, std::strin
 {
     if (index >= items_.size() || text.size() > duv::kMaxTextLength) return HOST_E_RANGE;
     store_.charge_storage();
-    duv::ItemAttributes attributes{a, b, std::string(text)};
-    items_[index].attributes = std::move(attributes);
+    items_[index].extra = std::make_shared<const duv::ItemAttributes>(duv::ItemAttributes{a, b, std::string(text)});
     return HOST_OK;
 }
 

@@ -63,8 +63,13 @@ struct ItemAttributes {
 struct ListItem {
     std::string name;          // as given (at most kMaxNameLength significant bytes); empty: unnamed
     ItemValue value;
-    ItemAttributes attributes;
+    // Seldom set, so kept out of line (items are copied and walked by the
+    // hundred thousand); replaced whole when set, so copies may share them.
+    std::shared_ptr<const ItemAttributes> extra;
     uint64_t serial = 0;       // identity: unique for the life of the process, never 0
+
+    // The attributes set on the item; zeros and no text when none were.
+    const ItemAttributes &attributes() const;
 };
 
 }  // namespace duv

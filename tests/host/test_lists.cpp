@@ -432,7 +432,7 @@ TEST_F(ListsTest, AttributesOfItemsAndOfTheListItself)
     EXPECT_EQ(host_list_set_attr(list_, 2, 1, 1, nullptr, 0), HOST_E_RANGE);
     EXPECT_EQ(host_list_set_attr(list_, 1, 1, 1, nullptr, 3), HOST_E_RANGE);
 
-    const duv::ItemAttributes &item = list_->at(0).attributes;
+    const duv::ItemAttributes &item = list_->at(0).attributes();
     EXPECT_EQ(item.a, 8);
     EXPECT_EQ(item.b, 8);
     EXPECT_EQ(item.text, "S'COOL");
@@ -487,7 +487,7 @@ TEST_F(ListsTest, CopyReplacesTheTargetsItemsAndSharesSubLists)
     host_list_id copied_sub = 0;
     ASSERT_EQ(host_list_get_list(target, "S", 1, &copied_sub), HOST_OK);
     EXPECT_EQ(copied_sub, sub_id);
-    EXPECT_EQ(target->at(0).attributes.text, "t");
+    EXPECT_EQ(target->at(0).attributes().text, "t");
     EXPECT_EQ(target->flags, 0x10u);
     EXPECT_NE(target->at(0).serial, list_->at(0).serial);
 
@@ -646,7 +646,7 @@ TEST_F(ListsTest, RefusedStorageGivesNoMemoryAndLeavesTheListAsItWas)
         duv::lists().refuse_storage(0);
         ASSERT_EQ(list_->size(), 1u);
         EXPECT_EQ(num("A"), 1);
-        EXPECT_EQ(list_->at(0).attributes.a, 0);
+        EXPECT_EQ(list_->at(0).attributes().a, 0);
         EXPECT_EQ(duv::lists().size(), lists_before);
     }
     // Refusing from the 2nd request on: the first succeeds, the rest fail.
