@@ -53,10 +53,10 @@ fs::path entry_file(const fs::path &catalog_folder, std::string_view entry, std:
 int32_t read_list_entry(const fs::path &file, host_list_id &out)
 {
     std::string text;
-    if (int32_t rc = read_whole_file(file, text)) return rc;
+    if (int32_t rc = read_whole_file(file, text, kJsonReadAhead)) return rc;
     std::string error;
     host_list_id id = 0;
-    if (int32_t rc = list_from_json(text, id, error)) {
+    if (int32_t rc = list_from_json_text(text, id, error)) {
         if (rc == HOST_E_NOMEM) return storage_failure(rc, file.string() + ": " + error);
         return storage_failure(HOST_E_FORMAT, file.string() + ": " + error);
     }

@@ -101,7 +101,7 @@ int32_t write_file_atomically(const fs::path &target, std::string_view bytes)
     return HOST_OK;
 }
 
-int32_t read_whole_file(const fs::path &file, std::string &out)
+int32_t read_whole_file(const fs::path &file, std::string &out, size_t spare)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -117,7 +117,7 @@ int32_t read_whole_file(const fs::path &file, std::string &out)
     std::string text;
     char buffer[1 << 16];
     try {
-        text.reserve(static_cast<size_t>(info.st_size));
+        text.reserve(static_cast<size_t>(info.st_size) + spare);
     } catch (...) {
         ::close(fd);
         throw;

@@ -37,7 +37,9 @@ const FileCalls &system_file_calls();
 int32_t write_file_atomically(const std::filesystem::path &target, std::string_view bytes);
 
 // Reads a whole file. HOST_E_NOTFOUND when it does not exist, HOST_E_IO when
-// it cannot be read; storage_error() names the file. Throws std::bad_alloc.
-int32_t read_whole_file(const std::filesystem::path &file, std::string &out);
+// it cannot be read; storage_error() names the file. `spare`: capacity to
+// leave beyond the bytes read (for parsers that read ahead). Throws
+// std::bad_alloc.
+int32_t read_whole_file(const std::filesystem::path &file, std::string &out, size_t spare = 0);
 
 }  // namespace duv

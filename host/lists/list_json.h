@@ -40,4 +40,11 @@ int32_t list_to_json(host_list_id id, std::string &out, std::string &error, bool
 // as it was.
 int32_t list_from_json(std::string_view text, host_list_id &out, std::string &error);
 
+// Spare bytes a text needs beyond its end to be read where it lies: the
+// parser reads ahead in blocks. Readers of large files reserve them.
+inline constexpr size_t kJsonReadAhead = 64;
+// The same read, without copying the text first when it has kJsonReadAhead
+// bytes of spare capacity (otherwise it is copied, as above).
+int32_t list_from_json_text(const std::string &text, host_list_id &out, std::string &error);
+
 }  // namespace duv

@@ -17,6 +17,8 @@ namespace {
 
 namespace od = simdjson::ondemand;
 
+static_assert(kJsonReadAhead >= simdjson::SIMDJSON_PADDING, "callers must leave the parser its read-ahead");
+
 // A short wording for the JSON syntax errors a user can make.
 const char *syntax_problem(simdjson::error_code code)
 {
@@ -54,7 +56,19 @@ void report_quietly(std::string &error, const char *message) noexcept
 // One read: the lists it creates are deleted again unless it succeeds.
 class JsonListReader {
 public:
-    explicit JsonListReader(std::string_view text) : json_(text) {}
+    // `room`: bytes allocated at text.data(); with enough beyond the text the
+    // parser reads it where it lies, otherwise from a padded copy.
+    JsonListReader(std::string_view text, size_t room)
+    {
+        if (room >= text.size() + simdjson::SIMDJSON_PADDING) {
+            json_ = text;
+            room_ = room;
+        } else {
+            copy_ = simdjson::padded_string(text);
+            json_ = std::string_view(copy_.data(), copy_.size());
+            room_ = copy_.size() + simdjson::SIMDJSON_PADDING;
+        }
+    }
     ~JsonListReader()
     {
         if (!succeeded_)
@@ -78,7 +92,7 @@ public:
 private:
     int32_t read_document()
     {
-        auto document = parser_.iterate(json_);
+        auto document = parser_.iterate(json_.data(), json_.size(), room_);
         if (document.error()) return fail_unplaced(document.error());
         document_ = std::move(document.value_unsafe());
         const char *start = position();
@@ -306,7 +320,9 @@ private:
         return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
     }
 
-    simdjson::padded_string json_;
+    simdjson::padded_string copy_;
+    std::string_view json_;
+    size_t room_ = 0;
     od::parser parser_;
     od::document document_;
     std::vector<host_list_id> created_;
@@ -315,17 +331,27 @@ private:
     bool succeeded_ = false;
 };
 
-}  // namespace
-
-int32_t list_from_json(std::string_view text, host_list_id &out, std::string &error)
+int32_t read_json(std::string_view text, size_t room, host_list_id &out, std::string &error)
 {
     try {
-        JsonListReader reader(text);
+        JsonListReader reader(text, room);
         return reader.read(out, error);
     } catch (const std::bad_alloc &) {
         report_quietly(error, "out of storage while reading a list");
         return HOST_E_NOMEM;
     }
+}
+
+}  // namespace
+
+int32_t list_from_json(std::string_view text, host_list_id &out, std::string &error)
+{
+    return read_json(text, text.size(), out, error);
+}
+
+int32_t list_from_json_text(const std::string &text, host_list_id &out, std::string &error)
+{
+    return read_json(text, text.capacity(), out, error);
 }
 
 }  // namespace duv

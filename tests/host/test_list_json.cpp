@@ -343,6 +343,31 @@ TEST_F(ListJsonTest, MalformedTextIsRefusedWithAPlaceAndLeavesNoList)
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(id, -5);
         EXPECT_EQ(duv::lists().size(), before);
+        // Read where it lies (the text has the parser's read-ahead spare):
+        // the same refusal at the same place.
+        std::string roomy;
+        roomy.reserve(c.json.size() + duv::kJsonReadAhead);
+        roomy = c.json;
+        ASSERT_GE(roomy.capacity(), roomy.size() + duv::kJsonReadAhead);
+        std::string in_place_error;
+        EXPECT_EQ(duv::list_from_json_text(roomy, id, in_place_error), HOST_E_FORMAT);
+        EXPECT_EQ(in_place_error, error);
+        EXPECT_EQ(duv::lists().size(), before);
+    }
+}
+
+TEST_F(ListJsonTest, TextWithRoomToSpareIsReadWhereItLies)
+{
+    const std::string json = R"({"a": 1, "b": "text", "c": [["x", null], [null, 2]], "d": {}})";
+    for (size_t spare : {size_t{0}, duv::kJsonReadAhead}) {
+        std::string text;
+        text.reserve(json.size() + spare);
+        text = json;
+        host_list_id id = 0;
+        std::string error, back;
+        ASSERT_EQ(duv::list_from_json_text(text, id, error), HOST_OK) << error;
+        ASSERT_EQ(duv::list_to_json(id, back, error), HOST_OK);
+        EXPECT_EQ(back, R"({"a":1,"b":"text","c":[["x",null],[null,2]],"d":{}})") << "spare " << spare;
     }
 }
 

@@ -47,14 +47,26 @@ bool storage_name(const std::string &name)
                        [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
+// The whole file, with the room the JSON reader reads ahead into, so that a
+// diagram of many megabytes is neither copied nor grown on its way in.
 bool read_file(const fs::path &path, std::string &out)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return !in.bad();
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path, ec);
+    std::string text;
+    if (!ec && size < text.max_size() - duv::kJsonReadAhead) {
+        text.reserve(static_cast<size_t>(size) + duv::kJsonReadAhead);
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(size));
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    char more[1 << 16];  // a file that grew since its size was taken
+    while (in.read(more, sizeof more) || in.gcount() > 0) text.append(more, static_cast<size_t>(in.gcount()));
+    if (in.bad()) return false;
+    out = std::move(text);
+    return true;
 }
 
 void set_num(host_list_id list, const char *name, double value)
@@ -116,7 +128,7 @@ bool WidgetSession::source_of(const std::string &path_text, DiagramSource &out, 
         }
         host_list_id list = 0;
         std::string why;
-        if (duv::list_from_json(text, list, why) != 0) {
+        if (duv::list_from_json_text(text, list, why) != 0) {
             error = path.string() + ": " + why;
             return false;
         }
