@@ -31,6 +31,14 @@ bool same(const pfd_item_index *index, const pfd_item_index::slot &s, const char
 
 namespace {
 
+/* The name folds to `folded` (of the same length). */
+bool folds_to(const char *name, int32_t length, const char *folded)
+{
+    for (int32_t i = 0; i < length; ++i)
+        if (pfd_item_fold(name[i]) != folded[i]) return false;
+    return true;
+}
+
 /* Reads each entry's folded name into the layout; true when every one is
  * what the last item had there. */
 bool read_layout(pfd_item_index *index, host_list *item, int32_t count)
@@ -50,12 +58,9 @@ bool read_layout(pfd_item_index *index, host_list *item, int32_t count)
             noted = pfd_item_index::k_no_key;
             continue;
         }
-        char name[pfd_item_index::k_name];
-        fold(raw, significant, name);
-        if (same && noted == significant && memcmp(folded, name, static_cast<size_t>(significant)) == 0) continue;
+        if (same && noted == significant && folds_to(raw, significant, folded)) continue;
         same = false;
-        noted = static_cast<uint8_t>(significant);
-        memcpy(folded, name, static_cast<size_t>(significant));
+        noted = static_cast<uint8_t>(fold(raw, significant, folded));
     }
     return same;
 }
