@@ -32,11 +32,6 @@ constexpr int32_t kQuarterTurn64 = kFullTurn64 / 4;
 // stroke of that width along the outline does as well.
 constexpr double kEmboldenPerEm = 1.0 / 24;
 
-bool side_ok(int32_t v)
-{
-    return v >= 1 && v <= PdfDevice::kMaxSide;
-}
-
 double radians_of(double angle64)
 {
     return angle64 / 64.0 * kPi / 180.0;
@@ -57,22 +52,9 @@ void append_rgb(std::string &out, uint32_t rgb, const char *op)
 
 // ---- 1. The page: made, finished ----------------------------------------------------------
 
-PdfDevice::PdfDevice(const std::string &path, int32_t width, int32_t height)
-    : StatefulDevice(width, height, DeviceKind::vector)
+PdfDevice::PdfDevice(const std::string &path, int32_t width, int32_t height) : PageFileDevice(width, height)
 {
-    bool opened = side_ok(width) && side_ok(height) && file_.open(path);
-    if (opened) {
-        try {
-            write_start(width, height);
-        } catch (const std::bad_alloc &) {
-            file_.fail();
-            file_.close();
-            opened = false;
-        }
-    }
-    if (opened) return;
-    set_cannot_draw(true);
-    finished_ = true;
+    open_page(path, width, height, [&] { write_start(width, height); });
 }
 
 // The catalog, the page tree and the page, then the start of the content
@@ -138,19 +120,13 @@ PdfDevice::~PdfDevice()
 
 int32_t PdfDevice::finish()
 {
-    if (!finished_) {
-        finished_ = true;
-        set_cannot_draw(true);
-        try {
-            write_end();
-        } catch (const std::bad_alloc &) {
-            file_.fail();
-        }
-        written_ok_ = file_.close();
+    const bool first = !finished_;
+    const int32_t rc = finish_page([&] { write_end(); });
+    if (first) {
         content_ = std::string();
         pictures_ = std::vector<Picture>();
     }
-    return written_ok_ ? HOST_OK : HOST_E_IO;
+    return rc;
 }
 
 // The rest of the content stream and its length, the fonts and pictures,
@@ -192,20 +168,6 @@ void PdfDevice::write_end()
     file_.end_file(catalog_object_);
 }
 
-// A piece that could not be made in full leaves the content unreliable:
-// the file is not kept.
-template <class Write>
-int32_t PdfDevice::guarded_write(Write &&write)
-{
-    try {
-        write();
-    } catch (const std::bad_alloc &) {
-        file_.fail();
-        throw;
-    }
-    return HOST_OK;
-}
-
 void PdfDevice::content_written()
 {
     if (content_.size() < kContentBlock) return;
@@ -215,18 +177,6 @@ void PdfDevice::content_written()
 }
 
 // ---- 2. State and clip ----------------------------------------------------------------------
-
-bool PdfDevice::drawing() const
-{
-    return !finished_ && state_.draw_mode != kDrawXor;
-}
-
-uint32_t PdfDevice::rgb_of(host_color color) const
-{
-    // No colour chosen yet (or one since released): black, the default ink.
-    const auto rgb = colors().rgb8(color);
-    return rgb ? uint32_t(rgb->r) << 16 | uint32_t(rgb->g) << 8 | rgb->b : 0;
-}
 
 void PdfDevice::number(double value)
 {

@@ -5,8 +5,8 @@
 #include "gfx/deflater.h"
 #include "gfx/pango_fonts.h"
 #include "gfx/pdf_file.h"
+#include "gfx/page_file_device.h"
 #include "gfx/pdf_fonts.h"
-#include "gfx/stateful_device.h"
 
 #include <cstdint>
 #include <span>
@@ -43,11 +43,9 @@ namespace duv {
 // fonts, pictures and the cross-reference table. A device that cannot write
 // the file (no such folder, bad size) cannot draw (HOST_DEV_CANNOT_DRAW),
 // and a file that could not be written whole is removed.
-class PdfDevice : public StatefulDevice {
+class PdfDevice : public PageFileDevice<PdfFile> {
 public:
-    static constexpr double kDpi = 96.0;
     static constexpr double kPointsPerPixel = 0.75;
-    static constexpr int32_t kMaxSide = 32767;
 
     PdfDevice(const std::string &path, int32_t width, int32_t height);
     ~PdfDevice() override;
@@ -97,8 +95,6 @@ private:
     };
 
     void write_start(int32_t width, int32_t height);
-    bool drawing() const;
-    uint32_t rgb_of(host_color color) const;
 
     // State, written when it differs from what was written.
     void use_fill(uint32_t rgb);
@@ -123,16 +119,11 @@ private:
     void write_pictures(std::vector<int32_t> &numbers);
     void write_end();
 
-    template <class Write>
-    int32_t guarded_write(Write &&write);
 
-    PdfFile file_;
     Deflater deflater_;
     std::string content_;  // the content stream not yet deflated
     int32_t content_object_ = 0, length_object_ = 0, resources_object_ = 0, catalog_object_ = 0;
     uint64_t content_start_ = 0;  // offset of the content stream's first byte
-    bool finished_ = false;
-    bool written_ok_ = false;
 
     Written written_;
     Written before_clip_;  // what Q brings back

@@ -31,11 +31,6 @@ constexpr double kPointsPerInch = 72.0;
 // Miter joins reach at most half the miter limit (10) times the width past a corner.
 constexpr double kJoinReach = 5.0;
 
-bool side_ok(int32_t v)
-{
-    return v >= 1 && v <= SvgDevice::kMaxSide;
-}
-
 // The reference to <clipPath> number `clip`; nothing for 0 (no clip).
 void append_clip(std::string &out, int32_t clip)
 {
@@ -49,22 +44,9 @@ void append_clip(std::string &out, int32_t clip)
 
 // ---- 1. The page: made, finished -------------------------------------------------------
 
-SvgDevice::SvgDevice(const std::string &path, int32_t width, int32_t height)
-    : StatefulDevice(width, height, DeviceKind::vector)
+SvgDevice::SvgDevice(const std::string &path, int32_t width, int32_t height) : PageFileDevice(width, height)
 {
-    bool opened = side_ok(width) && side_ok(height) && file_.open(path);
-    if (opened) {
-        try {
-            write_head(width, height);
-        } catch (const std::bad_alloc &) {
-            file_.fail();
-            file_.close();
-            opened = false;
-        }
-    }
-    if (opened) return;
-    set_cannot_draw(true);
-    finished_ = true;
+    open_page(path, width, height, [&] { write_head(width, height); });
 }
 
 // The document's root and the white page (the PDF device paints one too).
@@ -101,32 +83,10 @@ SvgDevice::~SvgDevice()
 
 int32_t SvgDevice::finish()
 {
-    if (!finished_) {
-        finished_ = true;
-        set_cannot_draw(true);
-        try {
-            end_run();
-            file_.text() += "</svg>\n";
-        } catch (const std::bad_alloc &) {
-            file_.fail();
-        }
-        written_ok_ = file_.close();
-    }
-    return written_ok_ ? HOST_OK : HOST_E_IO;
-}
-
-// A piece that could not be made in full leaves the document unreliable:
-// the file is not kept.
-template <class Write>
-int32_t SvgDevice::guarded_write(Write &&write)
-{
-    try {
-        write();
-    } catch (const std::bad_alloc &) {
-        file_.fail();
-        throw;
-    }
-    return HOST_OK;
+    return finish_page([&] {
+        end_run();
+        file_.text() += "</svg>\n";
+    });
 }
 
 // ---- 2. State ---------------------------------------------------------------------------
@@ -138,18 +98,6 @@ void SvgDevice::clip_changed()
 }
 
 // ---- 3. Styles, runs and the clip ----------------------------------------------------------
-
-bool SvgDevice::drawing() const
-{
-    return !finished_ && state_.draw_mode != kDrawXor;
-}
-
-uint32_t SvgDevice::rgb_of(host_color color) const
-{
-    // No colour chosen yet (or one since released): black, the default ink.
-    const auto rgb = colors().rgb8(color);
-    return rgb ? uint32_t(rgb->r) << 16 | uint32_t(rgb->g) << 8 | rgb->b : 0;
-}
 
 SvgDevice::Style SvgDevice::fill_style(host_color color) const
 {

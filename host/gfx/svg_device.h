@@ -3,7 +3,7 @@
 
 #include "gfx/buffered_file.h"
 #include "gfx/clip_region.h"
-#include "gfx/stateful_device.h"
+#include "gfx/page_file_device.h"
 
 #include <cstdint>
 #include <span>
@@ -44,10 +44,8 @@ namespace duv {
 // The file is opened when the device is made and written in large blocks
 // while drawing; finish() completes it. A device that cannot write the file
 // (no such folder, bad size) cannot draw (HOST_DEV_CANNOT_DRAW).
-class SvgDevice : public StatefulDevice {
+class SvgDevice : public PageFileDevice<BufferedFile> {
 public:
-    static constexpr double kDpi = 96.0;
-    static constexpr int32_t kMaxSide = 32767;
 
     SvgDevice(const std::string &path, int32_t width, int32_t height);
     ~SvgDevice() override;
@@ -95,10 +93,8 @@ private:
     using Box = PageBox;
 
     void write_head(int32_t width, int32_t height);
-    bool drawing() const;
     Style fill_style(host_color color) const;
     Style stroke_style() const;
-    uint32_t rgb_of(host_color color) const;
 
     // The clip number an element painting within `box` needs (0: none);
     // false when the clip lets none of it through.
@@ -118,12 +114,7 @@ private:
     void ellipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t start64, int32_t extent64, bool pie);
     int32_t font_number();
 
-    template <class Write>
-    int32_t guarded_write(Write &&write);
 
-    BufferedFile file_;
-    bool finished_ = false;
-    bool written_ok_ = false;
 
     // The run of elements being written: the first one waits in pending_*
     // until the next shows whether a <g> is worth it.

@@ -27,10 +27,6 @@ bool same(const pfd_item_index *index, const pfd_item_index::slot &s, const char
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 /* The name folds to `folded` (of the same length). */
 bool folds_to(const char *name, int32_t length, const char *folded)
 {
