@@ -2,7 +2,11 @@
 #pragma once
 
 #include "gfx/colors.h"
+#include "gfx/fonts.h"
+#include "gfx/pango_fonts.h"
 #include "gfx/stateful_device.h"
+
+#include <algorithm>
 
 #include <cstdint>
 #include <new>
@@ -22,7 +26,35 @@ public:
     static constexpr double kDpi = 96.0;
     static constexpr int32_t kMaxSide = 32767;
 
+    // Text is measured exactly as the Cairo devices measure it, so that
+    // layouts match the pictures.
+    TextMetrics text_metrics() const override { return pango_metrics(drawn_font_desc(state_.font), kScale); }
+    int32_t text_width(std::string_view bytes) const override
+    {
+        return pango_text_width(drawn_font_desc(state_.font), bytes, kScale);
+    }
+
 protected:
+    static constexpr double kScale = kDpi / 72.0;  // pixels per point
+
+    // The part of a copy that has pixels: the source's rectangle cut to the
+    // source, and where its top-left lands on the page.
+    struct CopiedPart {
+        int32_t x1, y1, width, height;  // in the source
+        double left, top;               // on the page
+    };
+    // False when nothing of the rectangle lies inside the source.
+    bool copied_part(const Device &source, const host_rect &rect, host_point at, CopiedPart &out) const
+    {
+        const int32_t x1 = std::max<int32_t>(rect.x1, 0), y1 = std::max<int32_t>(rect.y1, 0);
+        const int32_t x2 = std::min<int32_t>(rect.x2, source.record()->width - 1);
+        const int32_t y2 = std::min<int32_t>(rect.y2, source.record()->height - 1);
+        if (x2 < x1 || y2 < y1) return false;
+        out = CopiedPart{x1, y1, x2 - x1 + 1, y2 - y1 + 1, at.x + ox() + double(x1 - rect.x1),
+                         at.y + oy() + double(y1 - rect.y1)};
+        return true;
+    }
+
     PageFileDevice(int32_t width, int32_t height) : StatefulDevice(width, height, DeviceKind::vector) {}
 
     // Opens the file and writes what precedes the drawing (`write_start`).

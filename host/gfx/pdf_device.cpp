@@ -23,7 +23,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalf = 0.5;  // pixel centres
-constexpr double kPointsPerInch = 72.0;
 // Miter joins reach at most half the miter limit (10, PDF's and Cairo's) times the width past a corner.
 constexpr double kJoinReach = 5.0;
 constexpr size_t kContentBlock = size_t{1} << 17;  // content deflated in pieces of about this much
@@ -517,7 +516,7 @@ int32_t PdfDevice::text(int32_t x, int32_t y, std::string_view bytes)
                           baseline + m.descent + reach};
         }
         if (!place(box)) return;
-        const ShapedText &shaped = pango_shape_text(drawn_font_desc(state_.font), bytes, kDpi / kPointsPerInch);
+        const ShapedText &shaped = pango_shape_text(drawn_font_desc(state_.font), bytes, kScale);
         if (shaped.glyphs.empty()) return;
         use_fill(rgb_of(state_.color));
         content_ += "BT\n";
@@ -576,16 +575,6 @@ void PdfDevice::write_glyphs(double left, double baseline, const ShapedText &sha
     if (open) content_ += ">]TJ\n";
 }
 
-TextMetrics PdfDevice::text_metrics() const
-{
-    return pango_metrics(drawn_font_desc(state_.font), kDpi / kPointsPerInch);
-}
-
-int32_t PdfDevice::text_width(std::string_view bytes) const
-{
-    return pango_text_width(drawn_font_desc(state_.font), bytes, kDpi / kPointsPerInch);
-}
-
 // ---- 5. Pictures --------------------------------------------------------------------------------
 
 int32_t PdfDevice::copy_from(const Device &source, const host_rect &rect, host_point at)
@@ -595,12 +584,10 @@ int32_t PdfDevice::copy_from(const Device &source, const host_rect &rect, host_p
     if (!source.pixels(&pixels, &stride)) return HOST_E_UNAVAILABLE;
     if (finished_) return HOST_OK;
     // Only the part of the rectangle inside the source has pixels.
-    const int32_t x1 = std::max<int32_t>(rect.x1, 0), y1 = std::max<int32_t>(rect.y1, 0);
-    const int32_t x2 = std::min<int32_t>(rect.x2, source.record()->width - 1);
-    const int32_t y2 = std::min<int32_t>(rect.y2, source.record()->height - 1);
-    if (x2 < x1 || y2 < y1) return HOST_OK;
-    const int32_t width = x2 - x1 + 1, height = y2 - y1 + 1;
-    const double left = at.x + ox() + (x1 - rect.x1), top = at.y + oy() + (y1 - rect.y1);
+    CopiedPart part{};
+    if (!copied_part(source, rect, at, part)) return HOST_OK;
+    const int32_t x1 = part.x1, y1 = part.y1, width = part.width, height = part.height;
+    const double left = part.left, top = part.top;
     return guarded_write([&] {
         if (!place(PageBox{left, top, left + width, top + height})) return;
         Picture picture{width, height, {}};
@@ -608,14 +595,14 @@ int32_t PdfDevice::copy_from(const Device &source, const host_rect &rect, host_p
         Deflater deflater;
         deflater.start();
         std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-        for (int32_t y = y1; y <= y2; ++y) {
+        for (int32_t y = y1; y < y1 + height; ++y) {
             const uint32_t *p = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride) + x1;
             for (int32_t x = 0; x < width; ++x) {
                 row[3 * size_t(x)] = static_cast<uint8_t>(p[x] >> 16);
                 row[3 * size_t(x) + 1] = static_cast<uint8_t>(p[x] >> 8);
                 row[3 * size_t(x) + 2] = static_cast<uint8_t>(p[x]);
             }
-            if (!deflater.add(row.data(), row.size(), y == y2, picture.deflated)) {
+            if (!deflater.add(row.data(), row.size(), y == y1 + height - 1, picture.deflated)) {
                 file_.fail();
                 return;
             }

@@ -27,7 +27,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalf = 0.5;  // pixel centres
-constexpr double kPointsPerInch = 72.0;
 // Miter joins reach at most half the miter limit (10) times the width past a corner.
 constexpr double kJoinReach = 5.0;
 
@@ -500,16 +499,6 @@ int32_t SvgDevice::text(int32_t x, int32_t y, std::string_view bytes)
     });
 }
 
-TextMetrics SvgDevice::text_metrics() const
-{
-    return pango_metrics(drawn_font_desc(state_.font), kDpi / kPointsPerInch);
-}
-
-int32_t SvgDevice::text_width(std::string_view bytes) const
-{
-    return pango_text_width(drawn_font_desc(state_.font), bytes, kDpi / kPointsPerInch);
-}
-
 // ---- 6. Pictures --------------------------------------------------------------------------------
 
 int32_t SvgDevice::copy_from(const Device &source, const host_rect &rect, host_point at)
@@ -519,12 +508,10 @@ int32_t SvgDevice::copy_from(const Device &source, const host_rect &rect, host_p
     if (!source.pixels(&pixels, &stride)) return HOST_E_UNAVAILABLE;
     if (finished_) return HOST_OK;
     // Only the part of the rectangle inside the source has pixels.
-    const int32_t x1 = std::max<int32_t>(rect.x1, 0), y1 = std::max<int32_t>(rect.y1, 0);
-    const int32_t x2 = std::min<int32_t>(rect.x2, source.record()->width - 1);
-    const int32_t y2 = std::min<int32_t>(rect.y2, source.record()->height - 1);
-    if (x2 < x1 || y2 < y1) return HOST_OK;
-    const int32_t width = x2 - x1 + 1, height = y2 - y1 + 1;
-    const double left = at.x + ox() + (x1 - rect.x1), top = at.y + oy() + (y1 - rect.y1);
+    CopiedPart part{};
+    if (!copied_part(source, rect, at, part)) return HOST_OK;
+    const int32_t x1 = part.x1, y1 = part.y1, width = part.width, height = part.height;
+    const double left = part.left, top = part.top;
     int32_t clip = 0;
     int32_t rc = HOST_OK;
     guarded_write([&] {
