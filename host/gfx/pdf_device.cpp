@@ -374,19 +374,6 @@ int32_t PdfDevice::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     });
 }
 
-int32_t PdfDevice::move_to(int32_t x, int32_t y)
-{
-    state_.pen = host_point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    return HOST_OK;
-}
-
-int32_t PdfDevice::line_to(int32_t x, int32_t y)
-{
-    const host_point from = state_.pen;
-    state_.pen = host_point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    return line(from.x, from.y, x, y);
-}
-
 // The elliptical arc around (x, y) as cubic Béziers of at most a quarter
 // turn each. Angles turn counter-clockwise on the screen (y down): the
 // point at angle a is (x + rx cos a, y - ry sin a). A pie starts at the

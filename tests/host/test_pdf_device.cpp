@@ -8,6 +8,7 @@
 #include "gfx/pdf_device.h"
 #include "gfx/recorder.h"
 #include "support/host_fixture.h"
+#include "support/unwritable_pages.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -626,32 +627,7 @@ TEST_F(PdfDeviceTest, FinishedFileHasThePageSizeAndEveryCrossReferenceRight)
 
 TEST_F(PdfDeviceTest, FileThatCannotBeWrittenIsNotKept)
 {
-    struct Case {
-        std::string path;
-        int width, height;
-        bool can_draw;
-    };
-    const Case cases[] = {
-        {"/no/such/folder/x.pdf", 100, 100, false},
-        {path, 0, 100, false},
-        {path, 100, duv::PdfDevice::kMaxSide + 1, false},
-        {"/dev/full", 100, 100, true},  // opens, but every write fails
-    };
-    for (const Case &c : cases) {
-        {
-            duv::PdfDevice device(c.path, c.width, c.height);
-            EXPECT_EQ((device.record()->flags & HOST_DEV_CANNOT_DRAW) == 0, c.can_draw) << c.path;
-            ASSERT_EQ(duv::gfx().select(device.record()), HOST_OK);
-            EXPECT_EQ(op::host_gfx_rect(0, 0, 10, 10, 1), HOST_OK);
-            EXPECT_EQ(op::host_gfx_text(0, 20, "t", 1), HOST_OK);
-            duv::gfx().select(nullptr);
-            EXPECT_EQ(device.finish(), HOST_E_IO) << c.path;
-        }
-        if (c.path == path) {
-            EXPECT_FALSE(fs::exists(path)) << c.width << " x " << c.height;
-        }
-    }
-    EXPECT_TRUE(fs::is_character_file("/dev/full"));  // a device is never removed
+    testsupport::expect_unwritable_pages_not_kept<duv::PdfDevice>(path);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "gfx/gfx_ops.h"
 #include "gfx/png_device.h"
 #include "support/host_fixture.h"
+#include "support/unwritable_pages.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -255,28 +256,7 @@ TEST_F(PngFiles, MeasuresTextAsTheRasterDevice)
 
 TEST_F(PngFiles, LeavesNoFileItCouldNotFinish)
 {
-    struct Case {
-        const char *what;
-        std::string path;
-        int width, height;
-        bool can_draw;
-    };
-    const Case cases[] = {
-        {"no such folder", "/no/such/folder/p.png", 20, 20, true},
-        {"the writes fail", "/dev/full", 20, 20, true},
-        {"no width", path("w0.png"), 0, 20, false},
-        {"too tall", path("tall.png"), 20, 32768, false},
-    };
-    for (const Case &c : cases) {
-        duv::PngDevice device(c.path, c.width, c.height);
-        EXPECT_EQ(!(device.record()->flags & HOST_DEV_CANNOT_DRAW), c.can_draw) << c.what;
-        device.rect(0, 0, 10, 10, 1);
-        EXPECT_EQ(device.finish(), HOST_E_IO) << c.what;
-        if (c.path != "/dev/full") {
-            EXPECT_FALSE(fs::exists(c.path)) << c.what;
-        }
-    }
-    EXPECT_TRUE(fs::is_character_file("/dev/full"));  // a device is never removed
+    testsupport::expect_unwritable_pages_not_kept<duv::PngDevice>(path("p.png"));
 }
 
 }  // namespace
