@@ -109,7 +109,7 @@ private:
         return HOST_OK;
     }
 
-    int32_t read_list(od::value value, size_t depth, host_list_id &out)
+    int32_t read_list(od::value &value, size_t depth, host_list_id &out)
     {
         const char *at = value.raw_json_token().data();
         if (depth > kMaxListDepth)
@@ -134,13 +134,15 @@ private:
         return HOST_OK;
     }
 
-    int32_t read_members(od::value value, host_list &list, size_t depth)
+    int32_t read_members(od::value &value, host_list &list, size_t depth)
     {
         od::object object;
         if (auto error = value.get_object().get(object)) return fail_syntax(error, value.raw_json_token().data());
         for (auto member : object) {
-            od::field field;
-            if (auto error = std::move(member).get(field)) return fail_syntax(error, position());
+            // The field is used where the iterator left it: copying it out
+            // (16 bytes written in parts, read whole) stalled every member.
+            if (auto error = member.error()) return fail_syntax(error, position());
+            od::field &field = member.value_unsafe();
             const char *at = field.key().raw() - 1;  // the opening quote
             std::string_view key;
             if (auto error = field.unescaped_key().get(key)) return fail_syntax(error, at);
@@ -153,7 +155,7 @@ private:
         return HOST_OK;
     }
 
-    int32_t read_pairs(od::value value, host_list &list, size_t depth)
+    int32_t read_pairs(od::value &value, host_list &list, size_t depth)
     {
         od::array array;
         if (auto error = value.get_array().get(array)) return fail_syntax(error, value.raw_json_token().data());
@@ -166,7 +168,7 @@ private:
     }
 
     // One [name, value] pair of the array form.
-    int32_t read_pair(od::value pair, host_list &list, size_t depth)
+    int32_t read_pair(od::value &pair, host_list &list, size_t depth)
     {
         const char *at = pair.raw_json_token().data();
         static constexpr const char *kPairExpected = "expected a [name, value] pair";
@@ -192,7 +194,7 @@ private:
         return HOST_OK;
     }
 
-    int32_t read_item_name(od::value part, std::string &name)
+    int32_t read_item_name(od::value &part, std::string &name)
     {
         const char *at = part.raw_json_token().data();
         od::json_type type;
@@ -204,7 +206,7 @@ private:
         return decode_name(text, at, name);
     }
 
-    int32_t read_value(od::value value, size_t depth, ItemValue &item)
+    int32_t read_value(od::value &value, size_t depth, ItemValue &item)
     {
         const char *at = value.raw_json_token().data();
         od::json_type type;
@@ -243,7 +245,7 @@ private:
     }
 
     // type() looks at the first letter only: "nul" must still be refused.
-    int32_t read_null(od::value value, const char *at)
+    int32_t read_null(od::value &value, const char *at)
     {
         bool is_null = false;
         if (value.is_null().get(is_null) || !is_null) return fail(at, "expected null");
