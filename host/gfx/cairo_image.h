@@ -37,6 +37,7 @@ public:
                         const host_rect &rect, host_point at);
     int32_t resize(int32_t width, int32_t height) override;
     bool pixels(const uint32_t **data, int32_t *stride_words) const override;
+    bool keeps_pixels() const override { return surface() != nullptr; }
 
     // What the device shows at a pixel; nothing outside the picture.
     std::optional<Rgb8> pixel(int32_t x, int32_t y) const;

@@ -121,6 +121,9 @@ public:
     // The device's pixels as 32-bit ARGB rows, when it has any (raster
     // devices); false otherwise. Valid until the next drawing call.
     virtual bool pixels(const uint32_t **data, int32_t *stride_words) const;
+    // Whether pixels() answers, asked without preparing them: devices that
+    // write pictures to files draw pixels they never keep.
+    virtual bool keeps_pixels() const { return false; }
     DeviceKind kind() const { return static_cast<DeviceKind>(record_.kind); }
 
 protected:

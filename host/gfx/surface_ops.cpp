@@ -48,6 +48,10 @@ std::unique_ptr<Device> surface_like(const Device *screen, int32_t width, int32_
     if (!screen) return nullptr;
     switch (screen->kind()) {
     case DeviceKind::raster: {
+        // A picture being written to a file keeps no pixels to show: a
+        // buffer the size of the page would only take memory (an
+        // off-screen copy serves windows, which do).
+        if (!screen->keeps_pixels()) return nullptr;
         const Rgb8 fill = colors().rgb8(background).value_or(Rgb8{255, 255, 255});
         auto surface = std::make_unique<CairoImageDevice>(width, height, fill);
         if (surface->record()->flags & HOST_DEV_CANNOT_DRAW) return nullptr;

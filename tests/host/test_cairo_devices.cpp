@@ -1,5 +1,6 @@
 // test_cairo_devices.cpp: the Cairo devices through the graphics operations: pixels, feedback, clip, files, surfaces, bad input.
 #include "gfx/cairo_image.h"
+#include "gfx/png_device.h"
 #include "gfx/colors.h"
 #include "gfx/gfx_context.h"
 #include "gfx/gfx_ops.h"
@@ -388,6 +389,19 @@ TEST_F(CairoDevices, RecorderWindowsGetSurfacesOnlyWhenAskedAndRecordCopies)
     EXPECT_EQ(recorder->calls()[0].to_string(), "copy_area 0 0 49 49 to 3 4");
     // Raster devices cannot take a recorder's (non-existent) pixels.
     EXPECT_EQ(op::host_gfx_copy_area(surface, &r, image->record(), host_point{0, 0}), HOST_E_UNAVAILABLE);
+}
+
+// A window drawn into a picture file keeps no pixels to show: an off-screen
+// buffer the size of the page would only take memory.
+TEST_F(CairoDevices, WindowsWritingPictureFilesGetNoSurfaces)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "trelvex-surface-like.png").string();
+    {
+        duv::Window window(100, 80, std::make_unique<duv::PngDevice>(path, 100, 80));
+        EXPECT_EQ(op::host_gfx_create_surface(window.record(), 100, 80, nullptr), nullptr);
+        EXPECT_EQ(duv::gfx().live_surfaces(), 0u);
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(CairoDevices, SurfaceRequestsWithBadArgumentsGetNothing)

@@ -73,7 +73,9 @@ TEST_F(CallbackTest, AutosaveRunsWhenTheCounterReachesThePositiveThreshold)
         EXPECT_EQ(w->autosaves() == 1, c.saves) << c.threshold << "/" << c.counter;
         EXPECT_EQ(message_issued(555, 308), c.saves);
         EXPECT_EQ(widget->modification_count, c.saves ? 0 : c.counter);
-        if (c.saves) EXPECT_NE(std::string(w->task()->message_line, 10), std::string(10, ' '));
+        if (c.saves) {
+            EXPECT_NE(std::string(w->task()->message_line, 10), std::string(10, ' '));
+        }
     }
 }
 
