@@ -24,8 +24,8 @@ double radians_of(int32_t angle64)
 
 }  // namespace
 
-CairoDevice::CairoDevice(int32_t width, int32_t height, DeviceKind kind, double dpi)
-    : StatefulDevice(width, height, kind), dpi_(dpi)
+CairoDevice::CairoDevice(int32_t width, int32_t height, DeviceKind kind, double dpi, Listing listing)
+    : StatefulDevice(width, height, kind, listing), dpi_(dpi)
 {
 }
 

@@ -60,7 +60,7 @@ protected:
         uint64_t clip_version = 0;
     };
 
-    CairoDevice(int32_t width, int32_t height, DeviceKind kind, double dpi);
+    CairoDevice(int32_t width, int32_t height, DeviceKind kind, double dpi, Listing listing = Listing::listed);
 
     // Draw through a new context on `surface` (taken over), whose user
     // space is `unit` surface units per pixel. A surface in error leaves the

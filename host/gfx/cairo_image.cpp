@@ -35,8 +35,8 @@ bool side_ok(int32_t v)
 
 }  // namespace
 
-CairoImageDevice::CairoImageDevice(int32_t width, int32_t height, Rgb8 background, bool antialias)
-    : CairoDevice(width, height, DeviceKind::raster, kDpi), background_(background), antialias_(antialias)
+CairoImageDevice::CairoImageDevice(int32_t width, int32_t height, Rgb8 background, bool antialias, Listing listing)
+    : CairoDevice(width, height, DeviceKind::raster, kDpi, listing), background_(background), antialias_(antialias)
 {
     if (!make_surfaces(width, height)) set_cannot_draw(true);
 }

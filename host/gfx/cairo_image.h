@@ -27,7 +27,9 @@ public:
     // below 1 or above kMaxSide, or storage refused, give a device that
     // cannot draw (HOST_DEV_CANNOT_DRAW). `antialias` smooths edges (for
     // pictures that are only looked at; exact erasing needs it off).
-    CairoImageDevice(int32_t width, int32_t height, Rgb8 background = Rgb8{255, 255, 255}, bool antialias = false);
+    // `listing`: unlisted for surfaces the host draws on other threads.
+    CairoImageDevice(int32_t width, int32_t height, Rgb8 background = Rgb8{255, 255, 255}, bool antialias = false,
+                     Listing listing = Listing::listed);
     ~CairoImageDevice() override;
 
     int32_t copy_from(const Device &source, const host_rect &rect, host_point at) override;

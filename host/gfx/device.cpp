@@ -1,25 +1,18 @@
 // device.cpp: device records, the registry of live devices, and the screen-like default info.
 #include "gfx/device.h"
 
-#include <mutex>
 #include <unordered_map>
 
 namespace duv {
 
 namespace {
 
-// Every live device by its record. Never destroyed, so devices that outlive
-// other statics (the default recorder) can still unregister at exit. Devices
-// may be made and dropped on any thread (the PNG device draws its bands on
-// several), so the table is only used under its lock.
-struct LiveDevices {
-    std::mutex lock;
-    std::unordered_map<const host_device *, Device *> by_record;
-};
-
-LiveDevices &live_devices()
+// Every live listed device by its record. Never destroyed, so devices that
+// outlive other statics (the default recorder) can still unregister at exit.
+// Used on the host's thread only (unlisted devices are the ones made elsewhere).
+std::unordered_map<const host_device *, Device *> &live_devices()
 {
-    static auto *devices = new LiveDevices;
+    static auto *devices = new std::unordered_map<const host_device *, Device *>;
     return *devices;
 }
 
@@ -28,32 +21,26 @@ constexpr double kScreenDpi = 96.0;
 
 }  // namespace
 
-Device::Device(int32_t width, int32_t height, DeviceKind kind)
+Device::Device(int32_t width, int32_t height, DeviceKind kind, Listing listing) : listing_(listing)
 {
     record_.width = width;
     record_.height = height;
     record_.colour_depth = kColourDepth;
     record_.kind = static_cast<int32_t>(kind);
     record_.impl = this;
-    LiveDevices &live = live_devices();
-    std::lock_guard hold(live.lock);
-    live.by_record.emplace(&record_, this);
+    if (listing_ == Listing::listed) live_devices().emplace(&record_, this);
 }
 
 Device::~Device()
 {
-    LiveDevices &live = live_devices();
-    std::lock_guard hold(live.lock);
-    live.by_record.erase(&record_);
+    if (listing_ == Listing::listed) live_devices().erase(&record_);
 }
 
 Device *Device::from(const host_device *record)
 {
     if (!record) return nullptr;
-    LiveDevices &live = live_devices();
-    std::lock_guard hold(live.lock);
-    auto found = live.by_record.find(record);
-    return found == live.by_record.end() ? nullptr : found->second;
+    auto found = live_devices().find(record);
+    return found == live_devices().end() ? nullptr : found->second;
 }
 
 void Device::info(host_device_info &out) const

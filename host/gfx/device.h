@@ -44,6 +44,12 @@ inline constexpr int32_t kDrawNormal = 3;
 inline constexpr int32_t kDrawXor = 6;
 inline constexpr int32_t kFullTurn64 = 23040;
 
+// Whether Device::from finds a device by its record. Surfaces the host makes
+// for its own work on other threads (the PNG device draws its bands on every
+// core) are never handed to a module, and staying out of the table spares
+// every drawing operation a lock on it.
+enum class Listing : uint8_t { listed, unlisted };
+
 // What a host_device record's `kind` word says about the device behind it.
 enum class DeviceKind : int32_t {
     recorder = 1,  // keeps the calls (tests, running without a window)
@@ -127,14 +133,17 @@ public:
     DeviceKind kind() const { return static_cast<DeviceKind>(record_.kind); }
 
 protected:
-    // Registers the device so that from() finds it; may throw std::bad_alloc.
-    Device(int32_t width, int32_t height, DeviceKind kind);
+    // Registers a listed device so that from() finds it; may throw
+    // std::bad_alloc. Only listed devices may be made on the host's thread
+    // alone: the table has no lock.
+    Device(int32_t width, int32_t height, DeviceKind kind, Listing listing = Listing::listed);
 
     void set_size(int32_t width, int32_t height);
     void set_cannot_draw(bool cannot);
 
 private:
     host_device record_{};
+    Listing listing_;
 };
 
 }  // namespace duv

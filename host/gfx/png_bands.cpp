@@ -70,7 +70,8 @@ private:
         const BandSurface &asked = page_.surfaces[band];
         if (!surface_ || rows_ < asked.rows) {
             surface_.reset();
-            surface_ = std::make_unique<CairoImageDevice>(page_.width, asked.rows, Rgb8{255, 255, 255}, false);
+            surface_ = std::make_unique<CairoImageDevice>(page_.width, asked.rows, Rgb8{255, 255, 255}, false,
+                                                          Listing::unlisted);
             rows_ = asked.rows;
             if (surface_->record()->flags & HOST_DEV_CANNOT_DRAW) {
                 surface_.reset();
