@@ -191,19 +191,6 @@ int32_t CairoDevice::line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     return HOST_OK;
 }
 
-int32_t CairoDevice::move_to(int32_t x, int32_t y)
-{
-    state_.pen = host_point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    return HOST_OK;
-}
-
-int32_t CairoDevice::line_to(int32_t x, int32_t y)
-{
-    const host_point from = state_.pen;
-    state_.pen = host_point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-    return line(from.x, from.y, x, y);
-}
-
 void CairoDevice::ellipse_path(cairo_t *cr, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t start64,
                                int32_t extent64, bool pie) const
 {

@@ -36,8 +36,6 @@ public:
 
     int32_t rect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t fill) override;
     int32_t line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
-    int32_t move_to(int32_t x, int32_t y) override;
-    int32_t line_to(int32_t x, int32_t y) override;
     int32_t arc(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t start64, int32_t extent64) override;
     int32_t pie(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t start64, int32_t extent64) override;
     int32_t polygon(std::span<const host_point> points, int32_t kind) override;

@@ -34,19 +34,6 @@ public:
         return pango_text_width(drawn_font_desc(state_.font), bytes, kScale);
     }
 
-    // A line to a point is a line from the pen: files hold no open paths.
-    int32_t move_to(int32_t x, int32_t y) override
-    {
-        state_.pen = host_point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-        return HOST_OK;
-    }
-    int32_t line_to(int32_t x, int32_t y) override
-    {
-        const host_point from = state_.pen;
-        state_.pen = host_point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-        return line(from.x, from.y, x, y);
-    }
-
 protected:
     static constexpr double kScale = kDpi / 72.0;  // pixels per point
 

@@ -214,17 +214,7 @@ public:
         while (true) {
             room_.wait(lock, [&] { return error_ != HOST_OK || next_ >= parts_.size() || next_ < written_ + most_ahead_; });
             if (error_ != HOST_OK || next_ >= parts_.size()) return;
-            const size_t band = next_++;
-            lock.unlock();
-            Part part;
-            const int32_t rc = drawer.make(band, part);
-            lock.lock();
-            if (rc != HOST_OK) {
-                fail(rc);
-                return;
-            }
-            parts_[band] = std::move(part);
-            parts_[band].ready = true;
+            if (!draw_next(drawer, lock)) return;
             done_.notify_all();
         }
     }
@@ -245,17 +235,7 @@ public:
                 room_.notify_all();
                 if (rc != HOST_OK) fail(rc);
             } else if (next_ < parts_.size() && next_ < written_ + most_ahead_) {
-                const size_t band = next_++;
-                lock.unlock();
-                Part part;
-                const int32_t rc = drawer.make(band, part);
-                lock.lock();
-                if (rc != HOST_OK) {
-                    fail(rc);
-                } else {
-                    parts_[band] = std::move(part);
-                    parts_[band].ready = true;
-                }
+                draw_next(drawer, lock);
             } else {
                 done_.wait(lock);
             }
@@ -264,6 +244,24 @@ public:
     }
 
 private:
+    // Takes the next band and draws it outside the lock; false (the run
+    // failed) when it could not be drawn.
+    bool draw_next(BandDrawer &drawer, std::unique_lock<std::mutex> &lock)
+    {
+        const size_t band = next_++;
+        lock.unlock();
+        Part part;
+        const int32_t rc = drawer.make(band, part);
+        lock.lock();
+        if (rc != HOST_OK) {
+            fail(rc);
+            return false;
+        }
+        parts_[band] = std::move(part);
+        parts_[band].ready = true;
+        return true;
+    }
+
     static int32_t write(PartWriter &writer, Part &part, bool last)
     {
         try {

@@ -52,4 +52,17 @@ int32_t StatefulDevice::set_font(const host_font *font)
     return HOST_OK;
 }
 
+int32_t StatefulDevice::move_to(int32_t x, int32_t y)
+{
+    state_.pen = host_point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    return HOST_OK;
+}
+
+int32_t StatefulDevice::line_to(int32_t x, int32_t y)
+{
+    const host_point from = state_.pen;
+    state_.pen = host_point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
+    return line(from.x, from.y, x, y);
+}
+
 }  // namespace duv

@@ -23,6 +23,9 @@ public:
     int32_t clip(std::span<const host_rect> rects) override;
     int32_t set_origin(int32_t x, int32_t y) override;
     int32_t set_font(const host_font *font) override;
+    // The pen: a line to a point is the line from the pen's place.
+    int32_t move_to(int32_t x, int32_t y) override;
+    int32_t line_to(int32_t x, int32_t y) override;
 
     const DrawState &state() const { return state_; }
 
