@@ -1,4 +1,4 @@
-// host.cpp: the host's service block, pools with fault injection, registrations and anchors.
+// host.cpp: the host's service block, its pools with fault injection, registrations and anchors.
 #include "core/host.h"
 
 #include <cassert>
@@ -9,64 +9,7 @@ namespace duv {
 
 namespace {
 Host *g_current = nullptr;
-
-void *pool_alloc_entry(host_pool *record, size_t size, uint32_t /*flags*/)
-{
-    Pool *pool = Pool::from(record);
-    return pool ? pool->allocate(size) : nullptr;
-}
-
-void pool_free_entry(host_pool *record, void *block)
-{
-    Pool *pool = Pool::from(record);
-    if (pool) pool->release(block);
-}
 }  // namespace
-
-// ---- Pool -------------------------------------------------------------------
-
-Pool::Pool(Host *owner, std::string pool_name) : host(owner), name(std::move(pool_name))
-{
-    record.alloc = pool_alloc_entry;
-    record.release = pool_free_entry;
-}
-
-Pool::~Pool() { release_all(); }
-
-Pool *Pool::from(host_pool *r)
-{
-    // host_pool is the first member, so the record's address is the pool's.
-    return reinterpret_cast<Pool *>(r);
-}
-
-void *Pool::allocate(size_t size)
-{
-    if (!host->take_allocation()) return nullptr;
-    void *block = std::calloc(1, size ? size : 1);
-    if (!block) return nullptr;
-    try {
-        blocks.insert(block);
-    } catch (...) {
-        std::free(block);
-        return nullptr;
-    }
-    bytes += size;
-    return block;
-}
-
-void Pool::release(void *block)
-{
-    if (!block) return;
-    if (!blocks.erase(block)) return;  // not ours: ignore rather than corrupt the heap
-    std::free(block);
-}
-
-void Pool::release_all()
-{
-    blocks.for_each([](const void *b) { std::free(const_cast<void *>(b)); });
-    blocks.clear();
-    bytes = 0;
-}
 
 // ---- Host -------------------------------------------------------------------
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/op_tables.h"
-#include "core/pointer_set.h"
+#include "core/pool.h"
 #include "host_types.h"
 
 #include <cstdint>
@@ -23,27 +23,6 @@ struct host_cb_handle {
 };
 
 namespace duv {
-
-class Host;
-
-// A pool as the module sees it (host_pool first) plus the host's bookkeeping.
-// Every block is zeroed; every block still held is freed with the pool.
-struct Pool {
-    host_pool record;  // must stay first: the module calls record.alloc(&record, ...)
-    Host *host;
-    std::string name;
-    PointerSet blocks;
-    size_t bytes = 0;
-
-    Pool(Host *owner, std::string pool_name);
-    ~Pool();
-    Pool(const Pool &) = delete;
-    Pool &operator=(const Pool &) = delete;
-    void *allocate(size_t size);
-    void release(void *block);
-    void release_all();
-    static Pool *from(host_pool *record);
-};
 
 // One class registered by a module (a table of callbacks).
 struct ClassRegistration {

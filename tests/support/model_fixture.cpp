@@ -494,7 +494,7 @@ std::string ModelTest::text_of(const pfd_object *object)
 
 size_t ModelTest::free_count(int32_t kind) const { return free_list_length(defaults, kind); }
 
-size_t ModelTest::record_pool_blocks() const { return duv::Pool::from(defaults->record_pool)->blocks.size(); }
+size_t ModelTest::record_pool_blocks() const { return duv::Pool::from(defaults->record_pool)->block_count(); }
 
 std::string ModelTest::invariants() const { return check_model_invariants(widget); }
 

@@ -458,22 +458,22 @@ std::string check_no_lost_records(pfd_widget *widget, size_t unlisted)
     std::string error;
     if (!collect_records(widget, checker.objects(), reachable, error)) return error;
 
-    const auto &blocks = duv::Pool::from(widget->defaults->record_pool)->blocks;
+    const duv::Pool &pool = *duv::Pool::from(widget->defaults->record_pool);
     for (const void *record : reachable)
-        if (!blocks.contains(record)) return "a record of the diagram is not a block of the record pool";
+        if (!pool.holds(record)) return "a record of the diagram is not a block of the record pool";
     std::unordered_set<const void *> free_records;
     for (int32_t kind = 1; kind < PFD_REC_KINDS; ++kind) {
         for (const void *r = widget->defaults->free_lists[kind]; r; r = free_link(kind, r)) {
             if (reachable.count(r)) return "a record on free list " + std::to_string(kind) + " is still in use";
             if (!free_records.insert(r).second) return "a record is twice on free list " + std::to_string(kind);
-            if (!blocks.contains(r))
+            if (!pool.holds(r))
                 return "a record on free list " + std::to_string(kind) + " is not a block of the record pool";
         }
     }
     const size_t accounted = reachable.size() + free_records.size() + unlisted;
-    if (accounted == blocks.size()) return "";
+    if (accounted == pool.block_count()) return "";
     std::ostringstream out;
-    out << "the record pool holds " << blocks.size() << " blocks but " << accounted << " are accounted for ("
+    out << "the record pool holds " << pool.block_count() << " blocks but " << accounted << " are accounted for ("
         << reachable.size() << " in use, " << free_records.size() << " free, " << unlisted << " unlisted)";
     return out.str();
 }

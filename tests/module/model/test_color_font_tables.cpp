@@ -240,7 +240,7 @@ TEST_F(TablesTest, RefusedFontNameKeepsTheOldName)
         EXPECT_EQ(b->font_desc.name, old_name);
         EXPECT_EQ(defaults->font_name_count, 1);
         EXPECT_EQ(defaults->font_name_capacity, 1);
-        EXPECT_EQ(duv::Pool::from(defaults->font_name_pool)->blocks.size(), 2u) << "nothing left behind";
+        EXPECT_EQ(duv::Pool::from(defaults->font_name_pool)->block_count(), 2u) << "nothing left behind";
     }
     EXPECT_EQ(pfd_font_name(defaults, b, "Mono"), 0);
     EXPECT_STREQ(b->font_desc.name, "Mono");
