@@ -17,12 +17,6 @@ namespace {
 // SQLite's own limit on the columns of a table.
 constexpr size_t kMaxColumns = 2000;
 
-std::string without_trailing_blanks(std::string text)
-{
-    const size_t end = text.find_last_not_of(' ');
-    text.resize(end == std::string::npos ? 0 : end + 1);
-    return text;
-}
 
 // A number stored in a column that is read as numeric: numbers as they are,
 // texts when they are exactly a number, anything else missing.
@@ -45,12 +39,18 @@ double numeric_value(const sql::Statement &statement, int index)
     }
 }
 
-std::string character_value(const sql::Statement &statement, int index, int32_t length)
+// Into `text`, whose storage is kept: rows are read one after another into
+// the same buffer.
+void character_value(const sql::Statement &statement, int index, int32_t length, std::string &text)
 {
-    if (statement.column_type(index) == SQLITE_NULL) return {};
-    std::string text = from_sql_text(statement.column_text(index));
+    if (statement.column_type(index) == SQLITE_NULL) {
+        text.clear();
+        return;
+    }
+    from_sql_text(statement.column_text(index), text);
     if (text.size() > static_cast<size_t>(length)) text.resize(static_cast<size_t>(length));
-    return without_trailing_blanks(std::move(text));
+    const size_t end = text.find_last_not_of(' ');
+    text.resize(end == std::string::npos ? 0 : end + 1);
 }
 
 std::string column_declaration(const DsColumn &column)
@@ -144,16 +144,21 @@ int32_t read_next_row(host_dataset &ds, host_ds_row &row)
     const int rc = ds.select.step();
     if (rc == SQLITE_DONE) return HOST_E_NOITEM;
     if (rc != SQLITE_ROW) return sqlite_failure(ds, rc, "cannot read");
-    std::vector<DsValue> values(ds.columns->size());
+    // The row's values are overwritten in place: their texts keep their
+    // storage from one row to the next.
+    std::vector<DsValue> &values = row.values;
+    values.resize(ds.columns->size());
     for (size_t i = 0; i < values.size(); ++i) {
         const DsColumn &column = (*ds.columns)[i];
         const int index = static_cast<int>(i) + 1;
-        if (column.type == 'N')
+        if (column.type == 'N') {
             values[i].number = numeric_value(ds.select, index);
-        else
-            values[i].text = character_value(ds.select, index, column.length);
+            values[i].text.clear();
+        } else {
+            values[i].number = 0;
+            character_value(ds.select, index, column.length, values[i].text);
+        }
     }
-    row.values = std::move(values);
     return HOST_OK;
 }
 

@@ -39,11 +39,10 @@ std::string to_sql_text(std::string_view latin1)
     return out;
 }
 
-std::string from_sql_text(std::string_view utf8)
+void from_sql_text(std::string_view utf8, std::string &out)
 {
-    std::string out;
     uint32_t bad = 0;
-    if (utf8_to_latin1(utf8, out, bad)) return out;
+    if (utf8_to_latin1(utf8, out, bad)) return;
     out.clear();
     for (size_t i = 0; i < utf8.size();) {
         const unsigned char lead = static_cast<unsigned char>(utf8[i]);
@@ -57,7 +56,6 @@ std::string from_sql_text(std::string_view utf8)
         out += (code >= 0 && code <= 0xFF) ? static_cast<char>(code) : '?';
         i += code >= 0 ? length : 1;
     }
-    return out;
 }
 
 }  // namespace duv

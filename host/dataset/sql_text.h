@@ -10,6 +10,7 @@ namespace duv {
 std::string to_sql_text(std::string_view latin1);
 // UTF-8 written by others may hold characters Latin-1 lacks, or be invalid:
 // each such character (or stray byte) becomes '?', so reading never fails.
-std::string from_sql_text(std::string_view utf8);
+// Into `out` (its storage is reused).
+void from_sql_text(std::string_view utf8, std::string &out);
 
 }  // namespace duv

@@ -484,6 +484,9 @@ TEST_F(DatasetTest, TablesMadeByOthersAreReadByTheirDeclaredTypes)
     EXPECT_EQ(score, 2.25) << "a number stored as text";
     EXPECT_EQ(host_ds_get_char(row, 2, name, sizeof name, &length), HOST_OK);
     EXPECT_EQ(std::string(name, sizeof name), "caf\xE9 ?      ") << "Latin-1, '?' for what it lacks";
+    char note[10];
+    EXPECT_EQ(host_ds_get_char(row, 3, note, sizeof note, &length), HOST_OK);
+    EXPECT_EQ(std::string(note, sizeof note), std::string(10, ' ')) << "NULL after 'n' in the row before";
     host_ds_row_free(row);
     host_ds_close(ds, 0);
 }
