@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -223,6 +224,9 @@ struct Measurer : TextLayout {
     static constexpr size_t kMostWidths = 1 << 16;  // then forget them all and start again
 
     std::map<std::tuple<std::string, int, int, int, double>, TextMetrics> metrics;
+    // The metrics last asked for: a diagram asks again and again for one
+    // font, and finding it in the map means naming its family first.
+    std::optional<std::pair<FontKey, TextMetrics>> last_metrics;
     std::unordered_map<std::string, int32_t> widths;     // font key bytes, then the text
     std::unordered_map<std::string, ShapedText> shapes;  // the same keys
 };
@@ -302,9 +306,14 @@ TextMetrics pango_metrics(const host_font_desc &desc, double scale)
 {
     try {
         Measurer &m = measurer();
+        const FontKey asked = FontKey::of(desc, scale);
+        if (m.last_metrics && m.last_metrics->first == asked) return m.last_metrics->second;
         auto key = std::make_tuple(pango_family_for(desc), static_cast<int>(style_of(desc)), weight_of(desc),
                                    static_cast<int>(stretch_of(desc)), points_of(desc) * checked_scale(scale));
-        if (auto found = m.metrics.find(key); found != m.metrics.end()) return found->second;
+        if (auto found = m.metrics.find(key); found != m.metrics.end()) {
+            m.last_metrics.emplace(asked, found->second);
+            return found->second;
+        }
 
         DescriptionPtr d = scaled_description(desc, scale);
         MetricsPtr metrics(pango_context_get_metrics(m.context.get(), d.get(), nullptr));
@@ -315,6 +324,7 @@ TextMetrics pango_metrics(const host_font_desc &desc, double scale)
         out.cell_width = ceil_to_int(pango_units_to_double(pango_font_metrics_get_approximate_char_width(metrics.get())));
         out.margin = std::max(1, ceil_to_int(points_of(desc) * checked_scale(scale) / 10));
         m.metrics.emplace(std::move(key), out);
+        m.last_metrics.emplace(asked, out);
         return out;
     } catch (...) {
         return {};

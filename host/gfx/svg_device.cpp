@@ -17,6 +17,7 @@
 #include "gfx/svg_writer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -164,13 +165,19 @@ void SvgDevice::begin_element(std::string_view tag)
     tail_ = "/>";
 }
 
+// Put together in a buffer and appended once: an SVG file is mostly these.
 void SvgDevice::head_attribute(std::string_view name, double value)
 {
-    head_ += ' ';
-    head_ += name;
-    head_ += "=\"";
-    append_number(head_, value);
-    head_ += '"';
+    char text[16 + kDecimalRoom];
+    assert(name.size() <= 12 && "attribute names are short");
+    char *end = text;
+    *end++ = ' ';
+    end = std::copy(name.begin(), name.end(), end);
+    *end++ = '=';
+    *end++ = '"';
+    end = put_number(end, value);
+    *end++ = '"';
+    head_.append(text, end);
 }
 
 // The first element of a run waits; a second of the same style opens a <g>
