@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -138,21 +139,80 @@ private:
     {
         od::object object;
         if (auto error = value.get_object().get(object)) return fail_syntax(error, value.raw_json_token().data());
+        size_t index = 0;
         for (auto member : object) {
             // The field is used where the iterator left it: copying it out
             // (16 bytes written in parts, read whole) stalled every member.
             if (auto error = member.error()) return fail_syntax(error, position());
             od::field &field = member.value_unsafe();
             const char *at = field.key().raw() - 1;  // the opening quote
-            std::string_view key;
-            if (auto error = field.unescaped_key().get(key)) return fail_syntax(error, at);
-            std::string name;
-            if (int32_t rc = decode_name(key, at, name)) return rc;
+            const KnownName *known = nullptr;
+            if (int32_t rc = name_of(field, depth, index++, known)) return rc;
+            // Taken before the value: a list inside it decodes names of its own.
+            std::string name = known->name;
+            const uint32_t fingerprint = known->fingerprint;
             ItemValue item;
             if (int32_t rc = read_value(field.value(), depth, item)) return rc;
-            if (int32_t rc = list.append(std::move(name), std::move(item))) return fail(at, "item not stored", rc);
+            if (int32_t rc = list.append_stored(std::move(name), fingerprint, std::move(item)))
+                return fail(at, "item not stored", rc);
         }
         return HOST_OK;
+    }
+
+    // A member's name, decoded. The objects of one list are mostly alike
+    // (one per stored object), so the name decoded for the member at the
+    // same place in the object before is taken again when the raw key is
+    // the same: decoding, checking and fingerprinting every name of a large
+    // file cost more than the rest of storing it.
+    struct KnownName {
+        std::string raw;       // the key as written, without its quotes
+        bool comparable;       // short enough to compare within the parser's read-ahead
+        std::string name;      // in stored form
+        uint32_t fingerprint;
+    };
+    static constexpr size_t kLongestKnownKey = 48;
+    static constexpr size_t kMostKnownNames = 256;  // per object: the places of a record's fields
+
+    int32_t name_of(od::field &field, size_t depth, size_t index, const KnownName *&known)
+    {
+        const char *raw = field.key().raw();
+        if (known_.size() <= depth) known_.resize(depth + 1);
+        std::vector<KnownName> &row = known_[depth];
+        if (index < row.size()) {
+            const KnownName &last = row[index];
+            // Equal bytes up to an unescaped closing quote: the same key.
+            if (last.comparable && std::memcmp(raw, last.raw.data(), last.raw.size()) == 0 &&
+                raw[last.raw.size()] == '"') {
+                known = &last;
+                return HOST_OK;
+            }
+        }
+        KnownName &decoded = index < kMostKnownNames ? place_in(row, index) : unplaced_;
+        std::string_view key;
+        if (auto error = field.unescaped_key().get(key)) return fail_syntax(error, raw - 1);
+        decoded.comparable = false;  // until it is whole
+        if (int32_t rc = decode_name(key, raw - 1, decoded.name)) return rc;
+        decoded.name.resize(stored_name(decoded.name).size());
+        decoded.fingerprint = name_fingerprint(decoded.name);
+        const size_t raw_length = raw_key_length(raw);
+        decoded.comparable = raw_length <= kLongestKnownKey;
+        decoded.raw.assign(raw, decoded.comparable ? raw_length : 0);
+        known = &decoded;
+        return HOST_OK;
+    }
+
+    static KnownName &place_in(std::vector<KnownName> &row, size_t index)
+    {
+        if (index >= row.size()) row.resize(index + 1, KnownName{{}, false, {}, 0});
+        return row[index];
+    }
+
+    // Bytes of a raw key up to its closing quote (one the parser accepted).
+    static size_t raw_key_length(const char *raw)
+    {
+        size_t n = 0;
+        while (raw[n] != '"') n += raw[n] == '\\' ? 2 : 1;
+        return n;
     }
 
     int32_t read_pairs(od::value &value, host_list &list, size_t depth)
@@ -329,6 +389,8 @@ private:
     od::document document_;
     std::vector<host_list_id> created_;
     std::vector<size_t> sizes_;      // items of the last list read at each depth
+    std::vector<std::vector<KnownName>> known_;  // names of the last object read at each depth, by place
+    KnownName unplaced_{};                       // a name decoded beyond the places kept
     std::string error_;
     bool succeeded_ = false;
 };

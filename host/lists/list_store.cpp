@@ -205,11 +205,16 @@ int32_t host_list::set(std::string_view name, ItemValue value)
 int32_t host_list::append(std::string &&name, ItemValue &&value)
 {
     if (!duv::name_fits(name)) return HOST_E_RANGE;
+    name.resize(duv::stored_name(name).size());
+    const uint32_t fingerprint = duv::name_fingerprint(name);
+    return append_stored(std::move(name), fingerprint, std::move(value));
+}
+
+int32_t host_list::append_stored(std::string &&name, uint32_t fingerprint, ItemValue &&value)
+{
     if (int32_t rc = duv::check_value(value)) return rc;
     store_.charge_storage();
     room_for_fingerprint();
-    name.resize(duv::stored_name(name).size());
-    const uint32_t fingerprint = duv::name_fingerprint(name);
     const bool repeated = name_taken(fingerprint, name, npos);
     ListItem &item = items_.emplace_back();
     // Nothing below throws: the item is in, and so must its fingerprint be.

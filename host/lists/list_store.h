@@ -122,6 +122,9 @@ public:
     // Append a new item, taking the name's storage (readers that decode
     // each name into a string of its own).
     int32_t append(std::string &&name, duv::ItemValue &&value);
+    // The same for a name already cut to its stored form, with its
+    // name_fingerprint() (readers that decode a recurring name once).
+    int32_t append_stored(std::string &&stored, uint32_t fingerprint, duv::ItemValue &&value);
     // Put a new item (new identity, no attributes) in place of the one at `index`.
     int32_t replace(size_t index, std::string_view name, duv::ItemValue value);
     int32_t set_attributes(size_t index, int32_t a, int32_t b, std::string_view text);

@@ -55,7 +55,7 @@ struct pfd_item_key {
 };
 
 struct pfd_item_index {
-    enum { k_most = 96, k_slots = 256, k_name = 32, k_answers = 128 };
+    enum { k_most = 96, k_slots = 256, k_name = 32, k_answers = 1024 };
     enum : uint8_t { k_no_key = 0xFF };  /* an entry's length when it cannot be a key */
 
     struct slot {

@@ -238,6 +238,31 @@ TEST_F(ListJsonTest, ReadingAcceptsBooleansEscapesAndRepeatedKeys)
     EXPECT_EQ(write(id), "[[\"On\",1],[\"Off\",0],[\"e\",\"\xC3\xA9\\t\"],[\"on\",2],[null,3]]");
 }
 
+// Objects side by side mostly have the same keys in the same places; each
+// must still get exactly its own names, as when read alone: keys that start
+// or end alike, escapes, blanks, case, long escaped forms, nested objects.
+TEST_F(ListJsonTest, ObjectsSideBySideKeepTheirOwnNames)
+{
+    const std::vector<std::string> objects = {
+        R"({"AB": 1, "x": {"p": 1, "q": 2}, "A\"B": 3, "k\\": 4, "": 5, "\u0041\u0041\u0041\u0041\u0041\u0041\u0041\u0041\u0041": 6})",
+        R"({"AB": 1, "x": {"p": 1, "qq": 2}, "A\"B": 3, "k\\": 4, "": 5, "\u0041\u0041\u0041\u0041\u0041\u0041\u0041\u0041\u0041": 6})",
+        R"({"A": 1, "x": {"pq": 1}, "A\"": 3, "k\\\"": 4, "e": 5, "\u0041\u0041\u0041\u0041\u0041\u0041\u0041\u0041\u0042": 6})",
+        R"({"ABC": 1, "x": 7, "A\"B": 3, "k": 4, "": 5, "AAAAAAAAA": 6})",
+        R"({"ab  ": 1, "X": [["p", 1]], "a\"b": 3, "k\\": 4, " ": 5, "\u0041\u0041\u0041\u0041\u0041\u0041\u0041\u0041\u0041": 6})",
+        R"({"\u0041B": 1, "x": {"p": 1, "q": 2}, "caf\u00e9": 3})",
+    };
+    std::string all = "{";
+    for (size_t i = 0; i < objects.size(); ++i) all += (i ? ",\"" : "\"") + std::to_string(i + 1) + "\": " + objects[i];
+    all += "}";
+    const host_list_id together = read(all);
+    ASSERT_EQ(at(together).size(), objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        expect_same_lists(read(objects[i]), at(together).at(i).value.list, "object " + std::to_string(i + 1));
+    EXPECT_EQ(at(at(together).at(2).value.list).at(0).name, "A");
+    EXPECT_EQ(at(at(together).at(3).value.list).at(0).name, "ABC");
+    EXPECT_EQ(at(at(together).at(2).value.list).at(2).name, "A\"");
+}
+
 // ---- nesting limits and self-containing lists -----------------------------------------------
 
 TEST_F(ListJsonTest, ListsNest256DeepButNotDeeper)
