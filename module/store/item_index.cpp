@@ -43,9 +43,16 @@ bool read_layout(pfd_item_index *index, host_list *item, int32_t count)
     for (int32_t p = 1; p <= count; ++p) {
         char raw[pfd_item_index::k_name + 8];
         int32_t kind = 0, length = 0;
+        const bool known = host_list_item_info(item, p, &kind, raw, sizeof raw, &length) == 0;
+        /* The bytes the last item had here: the same name, folded before. */
+        uint8_t &raw_length = index->raw_lengths[p - 1];
+        const bool fits = known && length <= pfd_item_index::k_name;
+        if (same && fits && length == raw_length && memcmp(raw, index->raw[p - 1], static_cast<size_t>(length)) == 0)
+            continue;
+        raw_length = fits ? static_cast<uint8_t>(length) : static_cast<uint8_t>(pfd_item_index::k_no_key);
+        if (fits) memcpy(index->raw[p - 1], raw, static_cast<size_t>(length));
         int32_t significant = 0;
-        if (host_list_item_info(item, p, &kind, raw, sizeof raw, &length) == 0 &&
-            length <= static_cast<int32_t>(sizeof raw))  /* blank padding beyond a name: never a key */
+        if (known && length <= static_cast<int32_t>(sizeof raw))  /* blank padding beyond a name: never a key */
             significant = pfd_item_name_length(raw, length);
         uint8_t &noted = index->layout_lengths[p - 1];
         char *folded = index->layout[p - 1];
@@ -127,7 +134,7 @@ pfd_item_key::pfd_item_key(const char *text)
 {
 }
 
-int32_t pfd_item_index_find(const pfd_item_index *index, const pfd_item_key &key)
+int32_t pfd_item_index_search(const pfd_item_index *index, const pfd_item_key &key)
 {
     if (!index->built) return -1;
     if (key.length == 0 || key.length > pfd_item_index::k_name) return 0;

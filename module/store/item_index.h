@@ -80,6 +80,8 @@ struct pfd_item_index {
     int32_t positions[k_most];       /* 1-based position of each name's first entry in the item */
     char layout[k_most][k_name];     /* the folded name of each entry, by position */
     uint8_t layout_lengths[k_most];  /* k_no_key for entries that cannot be keys */
+    char raw[k_most][k_name];        /* each entry's name as the host gave it (k_name bytes at most) */
+    uint8_t raw_lengths[k_most];     /* k_no_key: longer than k_name */
     slot slots[k_slots];
     mutable answer answers[k_answers];
 };
@@ -92,7 +94,17 @@ struct pfd_item_index {
 void pfd_item_index_build(pfd_item_index *index, host_list *item);
 /* The position of the first entry named `key` (compared as the host
  * compares names), 0 when there is none, or -1 when the index was not
- * built. */
-int32_t pfd_item_index_find(const pfd_item_index *index, const pfd_item_key &key);
+ * built. A fixed key asked again under the same layout is answered here,
+ * without a call: a reader asks some sixty keys of every item. */
+int32_t pfd_item_index_search(const pfd_item_index *index, const pfd_item_key &key);
+inline int32_t pfd_item_index_find(const pfd_item_index *index, const pfd_item_key &key)
+{
+    if (key.fixed && index->built) {
+        const pfd_item_index::answer &known =
+            index->answers[(key.hash ^ (key.hash >> 7)) & (pfd_item_index::k_answers - 1)];
+        if (known.name == key.name && known.stamp == index->stamp) return known.position;
+    }
+    return pfd_item_index_search(index, key);
+}
 
 #endif
