@@ -83,7 +83,7 @@ int32_t positioned_item(host_list *list, int32_t position, const ListItem *&item
     if (!live(list)) return HOST_E_BADLIST;
     size_t index = 0;
     if (int32_t rc = existing_index(list, position, index)) return rc;
-    item = &list->at(index);
+    item = &list->items()[index];  // in range: checked just above
     return HOST_OK;
 }
 

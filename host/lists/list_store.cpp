@@ -349,6 +349,7 @@ bool ListStore::destroy(host_list_id id)
 {
     auto found = lists_.find(id);
     if (found == lists_.end()) return false;
+    last_alive_ = nullptr;
     live_.erase(found->second.get());
     lists_.erase(found);
     return true;
@@ -371,6 +372,7 @@ std::vector<host_list_id> ListStore::ids() const
 
 void ListStore::reset()
 {
+    last_alive_ = nullptr;
     live_.clear();
     lists_.clear();
 }

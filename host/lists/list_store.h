@@ -206,7 +206,15 @@ public:
     // The live list of that id, or null.
     host_list *get(host_list_id id) const;
     // True when `list` points at a live list (guards against stale pointers).
-    bool alive(const host_list *list) const { return live_.contains(list); }
+    // Readers ask many questions of one list in a row: the list last found
+    // alive is remembered until a list is deleted.
+    bool alive(const host_list *list) const
+    {
+        if (list == last_alive_ && list) return true;
+        if (!live_.contains(list)) return false;
+        last_alive_ = list;
+        return true;
+    }
     size_t size() const { return lists_.size(); }
     // Ids of the live lists, increasing.
     std::vector<host_list_id> ids() const;
@@ -224,6 +232,7 @@ public:
 private:
     std::unordered_map<host_list_id, std::unique_ptr<host_list>> lists_;
     PointerSet live_;
+    mutable const host_list *last_alive_ = nullptr;
     host_list_id last_id_ = 0;
     uint64_t last_serial_ = 0;
     long refuse_countdown_ = 0;  // requests left before the refused one; 0: off
