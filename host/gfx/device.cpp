@@ -16,6 +16,11 @@ std::unordered_map<const host_device *, Device *> &live_devices()
     return *devices;
 }
 
+// Every drawing operation finds its device: the one found last is
+// remembered until a device goes.
+const host_device *g_last_record = nullptr;
+Device *g_last_device = nullptr;
+
 constexpr int32_t kColourDepth = 24;
 constexpr double kScreenDpi = 96.0;
 
@@ -34,13 +39,18 @@ Device::Device(int32_t width, int32_t height, DeviceKind kind, Listing listing) 
 Device::~Device()
 {
     if (listing_ == Listing::listed) live_devices().erase(&record_);
+    if (g_last_record == &record_) g_last_record = nullptr;
 }
 
 Device *Device::from(const host_device *record)
 {
     if (!record) return nullptr;
+    if (record == g_last_record) return g_last_device;
     auto found = live_devices().find(record);
-    return found == live_devices().end() ? nullptr : found->second;
+    if (found == live_devices().end()) return nullptr;
+    g_last_record = record;
+    g_last_device = found->second;
+    return found->second;
 }
 
 void Device::info(host_device_info &out) const

@@ -80,6 +80,8 @@ struct block {
 
 block measure_lines(pfd_widget *widget, pfd_object *object)
 {
+    /* Most arrows carry no text: nothing to measure, no font to select. */
+    if (!object->first_line) return block{0, 0, 0, 0};
     const pfd_text_font font = pfd_text_font_select(widget, object);
     block b{0, 0, font.ascent, font.descent};
     for (pfd_text_line *line = object->first_line; line; line = line->next) {
