@@ -104,9 +104,7 @@ host_catalog *host_cat_find_or_create(const char *library8, const char *catalog3
         std::string_view entry_type = field_name(type, 8);
         if (entry_type.empty()) entry_type = kCompositeType;
         if (!valid_name(entry_type, NamePart::type)) {
-            std::string message = "'";  // built up: GCC 12 warns wrongly of "'" + std::string
-            message.append(entry_type).append("' is not a valid entry type");
-            storage_failure(HOST_E_BADNAME, message);
+            storage_failure(HOST_E_BADNAME, "'" + std::string(entry_type) + "' is not a valid entry type");
             return nullptr;
         }
         return open_catalog(library8, catalog32, true, entry_type);

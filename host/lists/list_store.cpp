@@ -86,7 +86,13 @@ const ListItem *host_list::find_item(std::string_view name) const
 
 size_t host_list::scan(std::string_view folded) const
 {
-    const uint32_t wanted = duv::folded_fingerprint(folded);
+    return scan_for(duv::folded_fingerprint(folded),
+                    [folded](const ListItem &item) { return duv::same_as_folded(item.name, folded); });
+}
+
+template <class Same>
+size_t host_list::scan_for(uint32_t wanted, Same &&same) const
+{
     if (!(name_bits_ & (uint64_t{1} << (wanted & 63)))) return npos;
     const uint32_t *fingerprint = fingerprints_.data();
     const size_t n = fingerprints_.size();
@@ -96,12 +102,21 @@ size_t host_list::scan(std::string_view folded) const
     const size_t start = repeated_names_ || scan_hint_ >= n ? 0 : scan_hint_;
     for (size_t k = 0; k < n; ++k) {
         const size_t i = start + k < n ? start + k : start + k - n;
-        if (fingerprint[i] == wanted && duv::same_as_folded(items_[i].name, folded)) {
+        if (fingerprint[i] == wanted && same(items_[i])) {
             scan_hint_ = i + 1;
             return i;
         }
     }
     return npos;
+}
+
+// find() for a name whose fingerprint is known: a short list is scanned
+// without folding the name first.
+size_t host_list::find_fingerprinted(std::string_view name, uint32_t fingerprint) const
+{
+    if (!fingerprint) return npos;
+    if (items_.size() > kScanMost) return find(name);
+    return scan_for(fingerprint, [name](const ListItem &item) { return duv::same_name(item.name, name); });
 }
 
 bool host_list::name_taken(uint32_t fingerprint, std::string_view name, size_t except) const
@@ -153,9 +168,15 @@ const host_list::NameIndex &host_list::index() const
 // the whole array for every item added.
 void host_list::room_for_fingerprint()
 {
-    // A list's first item brings room for a few: most lists hold several, and
-    // growing one at a time from nothing would move them again and again.
-    if (items_.capacity() == 0) items_.reserve(8);
+    // A list's first item brings room for as many as the list made before
+    // it holds (lists made one after another are mostly alike: one per
+    // stored object), and for a few at least: growing one at a time from
+    // nothing would move the items again and again.
+    if (items_.capacity() == 0) {
+        const size_t room = std::max<size_t>(8, store_.recent_size());
+        items_.reserve(room);
+        fingerprints_.reserve(room);
+    }
     if (fingerprints_.size() < fingerprints_.capacity()) return;
     fingerprints_.reserve(std::max<size_t>(16, fingerprints_.capacity() * 2));
 }
@@ -187,18 +208,16 @@ int32_t host_list::set(std::string_view name, ItemValue value)
 {
     if (!duv::name_fits(name)) return HOST_E_RANGE;
     if (int32_t rc = duv::check_value(value)) return rc;
-    size_t existing = find(name);
+    const std::string_view stored = duv::stored_name(name);
+    const uint32_t fingerprint = duv::name_fingerprint(stored);
+    size_t existing = find_fingerprinted(name, fingerprint);
     store_.charge_storage();
     if (existing != npos) {
         items_[existing].value = std::move(value);
         return HOST_OK;
     }
-    // Room for the fingerprint first: once the item is in, nothing may throw.
-    room_for_fingerprint();
-    items_.push_back(make_item(name, std::move(value)));
-    fingerprints_.push_back(duv::name_fingerprint(items_.back().name));
-    note_fingerprint(fingerprints_.back());
-    index_appended();
+    // Not in the list: the new item repeats no name.
+    add_item(std::string(stored), fingerprint, std::move(value), false);
     return HOST_OK;
 }
 
@@ -214,8 +233,15 @@ int32_t host_list::append_stored(std::string &&name, uint32_t fingerprint, ItemV
 {
     if (int32_t rc = duv::check_value(value)) return rc;
     store_.charge_storage();
+    add_item(std::move(name), fingerprint, std::move(value), name_taken(fingerprint, name, npos));
+    return HOST_OK;
+}
+
+// Appends an item already checked and charged for. Throws std::bad_alloc
+// before anything changes.
+void host_list::add_item(std::string &&name, uint32_t fingerprint, ItemValue &&value, bool repeated)
+{
     room_for_fingerprint();
-    const bool repeated = name_taken(fingerprint, name, npos);
     ListItem &item = items_.emplace_back();
     // Nothing below throws: the item is in, and so must its fingerprint be.
     item.name = std::move(name);
@@ -225,7 +251,6 @@ int32_t host_list::append_stored(std::string &&name, uint32_t fingerprint, ItemV
     note_fingerprint(fingerprint);
     repeated_names_ = repeated_names_ || repeated;
     index_appended();
-    return HOST_OK;
 }
 
 int32_t host_list::insert(size_t index, std::string_view name, ItemValue value)
@@ -331,6 +356,7 @@ host_list_id ListStore::create()
 {
     if (last_id_ == std::numeric_limits<host_list_id>::max()) return 0;
     charge_storage();
+    if (const host_list *previous = get(last_id_)) recent_size_ = std::min(previous->size(), kMostRecentSize);
     host_list_id id = last_id_ + 1;
     auto list = std::make_unique<host_list>(*this, id);
     host_list *raw = list.get();

@@ -154,6 +154,10 @@ private:
     void drop_index() { index_valid_ = false; index_.clear(); }
     const NameIndex &index() const;
     size_t scan(std::string_view folded) const;
+    template <class Same>
+    size_t scan_for(uint32_t wanted, Same &&same) const;
+    size_t find_fingerprinted(std::string_view name, uint32_t fingerprint) const;
+    void add_item(std::string &&name, uint32_t fingerprint, duv::ItemValue &&value, bool repeated);
     void room_for_fingerprint();
     bool name_taken(uint32_t fingerprint, std::string_view name, size_t except) const;
     void note_fingerprint(uint32_t fingerprint) { name_bits_ |= uint64_t{1} << (fingerprint & 63); }
@@ -228,12 +232,17 @@ public:
     // when fault injection says so.
     void charge_storage();
     uint64_t next_serial() { return ++last_serial_; }
+    // Items of the list made before the newest one (at most a record's
+    // worth): room a new list takes for its first items.
+    size_t recent_size() const { return recent_size_; }
 
 private:
     std::unordered_map<host_list_id, std::unique_ptr<host_list>> lists_;
     PointerSet live_;
     mutable const host_list *last_alive_ = nullptr;
     host_list_id last_id_ = 0;
+    static constexpr size_t kMostRecentSize = 64;
+    size_t recent_size_ = 0;
     uint64_t last_serial_ = 0;
     long refuse_countdown_ = 0;  // requests left before the refused one; 0: off
     bool refuse_after_ = false;
