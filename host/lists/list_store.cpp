@@ -242,11 +242,8 @@ int32_t host_list::append_stored(std::string &&name, uint32_t fingerprint, ItemV
 void host_list::add_item(std::string &&name, uint32_t fingerprint, ItemValue &&value, bool repeated)
 {
     room_for_fingerprint();
-    ListItem &item = items_.emplace_back();
+    items_.emplace_back(std::move(name), std::move(value), nullptr, store_.next_serial());
     // Nothing below throws: the item is in, and so must its fingerprint be.
-    item.name = std::move(name);
-    item.value = std::move(value);
-    item.serial = store_.next_serial();
     fingerprints_.push_back(fingerprint);
     note_fingerprint(fingerprint);
     repeated_names_ = repeated_names_ || repeated;
