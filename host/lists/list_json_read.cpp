@@ -145,16 +145,12 @@ private:
             // (16 bytes written in parts, read whole) stalled every member.
             if (auto error = member.error()) return fail_syntax(error, position());
             od::field &field = member.value_unsafe();
-            const char *at = field.key().raw() - 1;  // the opening quote
             const KnownName *known = nullptr;
             if (int32_t rc = name_of(field, depth, index++, known)) return rc;
-            // Taken before the value: a list inside it decodes names of its own.
-            std::string name = known->name;
-            const uint32_t fingerprint = known->fingerprint;
-            ItemValue item;
+            // The value is read into its item where it lies (a failed read
+            // deletes the whole list anyway); read_value keeps it storable.
+            ItemValue &item = list.append_in_place(known->name, known->fingerprint);
             if (int32_t rc = read_value(field.value(), depth, item)) return rc;
-            if (int32_t rc = list.append_stored(std::move(name), fingerprint, std::move(item)))
-                return fail(at, "item not stored", rc);
         }
         return HOST_OK;
     }
@@ -266,6 +262,7 @@ private:
         return decode_name(text, at, name);
     }
 
+    // Into a fresh item (the number 0), each value as the host stores it.
     int32_t read_value(od::value &value, size_t depth, ItemValue &item)
     {
         const char *at = value.raw_json_token().data();
@@ -275,29 +272,30 @@ private:
         case od::json_type::number: {
             double number = 0;
             if (value.get_double().get(number)) return fail(at, "not a valid number, or out of range");
-            item = ItemValue::of_number(number);
+            item.number = number;
             return HOST_OK;
         }
         case od::json_type::string: {
             std::string_view text;
             if (auto error = value.get_string().get(text)) return fail_syntax(error, at);
-            item = ItemValue::of_text({});
+            item.kind = ItemKind::character;
             return decode_text(text, at, item.text);
         }
         case od::json_type::boolean: {
             bool flag = false;
             if (value.get_bool().get(flag)) return fail(at, "expected true or false");
-            item = ItemValue::of_number(flag ? 1 : 0);
+            item.number = flag ? 1 : 0;
             return HOST_OK;
         }
         case od::json_type::null:
-            item = ItemValue::of_number(missing_value());
+            item.number = missing_value();
             return read_null(value, at);
         case od::json_type::object:
         case od::json_type::array: {
             host_list_id id = 0;
             if (int32_t rc = read_list(value, depth + 1, id)) return rc;
-            item = ItemValue::of_list(id);
+            item.kind = ItemKind::list;
+            item.list = id;
             return HOST_OK;
         }
         }

@@ -237,6 +237,27 @@ int32_t host_list::append_stored(std::string &&name, uint32_t fingerprint, ItemV
     return HOST_OK;
 }
 
+ItemValue &host_list::append_in_place(std::string_view name, uint32_t fingerprint)
+{
+    store_.charge_storage();
+    const bool repeated = name_taken(fingerprint, name, npos);
+    room_for_fingerprint();
+    ListItem &item = items_.emplace_back();
+    try {
+        item.name.assign(name.data(), name.size());
+    } catch (const std::bad_alloc &) {
+        items_.pop_back();
+        throw;
+    }
+    // Nothing below throws: the item is in, and so must its fingerprint be.
+    item.serial = store_.next_serial();
+    fingerprints_.push_back(fingerprint);
+    note_fingerprint(fingerprint);
+    repeated_names_ = repeated_names_ || repeated;
+    index_appended();
+    return item.value;
+}
+
 // Appends an item already checked and charged for. Throws std::bad_alloc
 // before anything changes.
 void host_list::add_item(std::string &&name, uint32_t fingerprint, ItemValue &&value, bool repeated)

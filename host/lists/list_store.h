@@ -125,6 +125,11 @@ public:
     // The same for a name already cut to its stored form, with its
     // name_fingerprint() (readers that decode a recurring name once).
     int32_t append_stored(std::string &&stored, uint32_t fingerprint, duv::ItemValue &&value);
+    // A new item of that stored name (and its fingerprint) holding the number
+    // 0, for a reader to put its value into where it lies. The reader sees
+    // to it that the value passes check_value(); nothing else may change the
+    // list while it does. Throws std::bad_alloc, leaving the list as it was.
+    duv::ItemValue &append_in_place(std::string_view stored, uint32_t fingerprint);
     // Put a new item (new identity, no attributes) in place of the one at `index`.
     int32_t replace(size_t index, std::string_view name, duv::ItemValue value);
     int32_t set_attributes(size_t index, int32_t a, int32_t b, std::string_view text);
