@@ -370,6 +370,8 @@ void host_list::copy_items_from(const host_list &source)
 
 namespace duv {
 
+ListStore::~ListStore() { reset(); }
+
 host_list_id ListStore::create()
 {
     if (last_id_ == std::numeric_limits<host_list_id>::max()) return 0;
@@ -377,39 +379,35 @@ host_list_id ListStore::create()
     if (const host_list *previous = get(last_id_)) recent_size_ = std::min(previous->size(), kMostRecentSize);
     host_list_id id = last_id_ + 1;
     auto list = std::make_unique<host_list>(*this, id);
-    host_list *raw = list.get();
-    live_.insert(raw);
+    live_.insert(list.get());
     try {
-        lists_.emplace(id, std::move(list));
+        lists_.insert(id, list.get());
     } catch (...) {
-        live_.erase(raw);
+        live_.erase(list.get());
         throw;
     }
+    list.release();  // the table owns it now
     last_id_ = id;
     return id;
 }
 
 bool ListStore::destroy(host_list_id id)
 {
-    auto found = lists_.find(id);
-    if (found == lists_.end()) return false;
+    host_list *list = lists_.erase(id);
+    if (!list) return false;
     last_alive_ = nullptr;
-    live_.erase(found->second.get());
-    lists_.erase(found);
+    live_.erase(list);
+    delete list;
     return true;
 }
 
-host_list *ListStore::get(host_list_id id) const
-{
-    auto found = lists_.find(id);
-    return found == lists_.end() ? nullptr : found->second.get();
-}
+host_list *ListStore::get(host_list_id id) const { return lists_.get(id); }
 
 std::vector<host_list_id> ListStore::ids() const
 {
     std::vector<host_list_id> result;
     result.reserve(lists_.size());
-    for (const auto &entry : lists_) result.push_back(entry.first);
+    lists_.for_each([&](host_list_id id, const host_list *) { result.push_back(id); });
     std::sort(result.begin(), result.end());
     return result;
 }
@@ -418,6 +416,7 @@ void ListStore::reset()
 {
     last_alive_ = nullptr;
     live_.clear();
+    lists_.for_each([](host_list_id, host_list *list) { delete list; });
     lists_.clear();
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "host_types.h"
+#include "core/id_table.h"
 #include "core/pointer_set.h"
 
 #include <cstdint>
@@ -204,6 +205,7 @@ int32_t check_value(const ItemValue &value);
 class ListStore {
 public:
     ListStore() = default;
+    ~ListStore();
     ListStore(const ListStore &) = delete;
     ListStore &operator=(const ListStore &) = delete;
 
@@ -242,7 +244,7 @@ public:
     size_t recent_size() const { return recent_size_; }
 
 private:
-    std::unordered_map<host_list_id, std::unique_ptr<host_list>> lists_;
+    IdTable<host_list> lists_;  // owns its lists
     PointerSet live_;
     mutable const host_list *last_alive_ = nullptr;
     host_list_id last_id_ = 0;

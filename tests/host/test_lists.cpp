@@ -660,6 +660,34 @@ TEST_F(ListsTest, RefusedStorageGivesNoMemoryAndLeavesTheListAsItWas)
 
 // ---- the store's C++ interface ----------------------------------------------------------------------
 
+// Many lists made and deleted in waves (as diagrams are loaded and closed):
+// every live id still finds its own list, every deleted one none.
+TEST_F(ListsTest, IdsFindTheirListsThroughWavesOfDeletions)
+{
+    std::vector<host_list_id> live{id_}, gone;
+    for (int wave = 0; wave < 4; ++wave) {
+        for (int i = 0; i < 3000; ++i) live.push_back(host_list_create());
+        std::vector<host_list_id> kept;
+        for (size_t i = 0; i < live.size(); ++i) {
+            if (live[i] != id_ && i % 3 != 0) {
+                ASSERT_EQ(host_list_delete(live[i]), HOST_OK);
+                gone.push_back(live[i]);
+            } else {
+                kept.push_back(live[i]);
+            }
+        }
+        live.swap(kept);
+    }
+    for (host_list_id id : live) {
+        const host_list *list = host_list_from_id(id);
+        ASSERT_NE(list, nullptr) << id;
+        EXPECT_EQ(list->id(), id);
+    }
+    for (host_list_id id : gone) EXPECT_EQ(host_list_from_id(id), nullptr) << id;
+    EXPECT_EQ(duv::lists().ids(), live);
+    EXPECT_EQ(duv::lists().size(), live.size());
+}
+
 TEST_F(ListsTest, StoreListsItsLiveIdsInOrder)
 {
     host_list_id second = host_list_create();
