@@ -38,13 +38,16 @@ enum class ItemKind : int32_t {
 // Longest character item: texts carry a 16-bit length in the host.
 inline constexpr size_t kMaxTextLength = 0xFFFF;
 
-// An item's value. Only the field of its kind is meaningful.
+// An item's value. Only the field of its kind is meaningful: the number,
+// list id and pointer share their storage (items are stored by the million).
 struct ItemValue {
     ItemKind kind = ItemKind::numeric;
-    double number = 0;        // numeric
+    union {
+        double number = 0;    // numeric
+        host_list_id list;    // sub-list: an id (0 or a deleted list's id are kept as given)
+        void *pointer;        // pointer or reference: not owned
+    };
     std::string text;         // character: bytes, at most kMaxTextLength
-    host_list_id list = 0;    // sub-list: an id (0 or a deleted list's id are kept as given)
-    void *pointer = nullptr;  // pointer or reference: not owned
 
     static ItemValue of_number(double value);
     static ItemValue of_text(std::string_view value);
