@@ -39,18 +39,14 @@ void unpoison(const void *, size_t) {}
 #endif
 
 constexpr size_t kMostRunPages = 16;
+constexpr size_t kBitWords = 16;
 
 }  // namespace
 
 // ---- PoolPages --------------------------------------------------------------
 
-namespace {
-constexpr size_t kBitWords = 16;
-}
-
 struct PoolPages::PageHeader {
     uint32_t cut;                    // grains cut so far, from the start of the blocks
-    uint32_t unused;
     uint64_t starts[kBitWords];      // a bit per grain where a block starts
     uint64_t in_use[kBitWords];      // a bit per grain where a block in use starts
 };
@@ -169,9 +165,10 @@ bool PoolPages::release(void *block)
 {
     if (!holds(block)) return false;
     PageHeader *page = page_of(block);
-    clear_bit(page->in_use, grain_of(page, block));
+    const size_t grain = grain_of(page, block);
+    clear_bit(page->in_use, grain);
     --blocks_;
-    poison(block, stride_at(page, grain_of(page, block)));
+    poison(block, stride_at(page, grain));
     if (kQuarantine == 0) {
         chain_free(block);
         return true;

@@ -63,7 +63,6 @@ public:
     int32_t flush() override;
     int32_t text(int32_t x, int32_t y, std::string_view bytes) override;
 
-
     // Pictures of devices that have pixels (raster devices) are embedded.
     int32_t copy_from(const Device &source, const host_rect &rect, host_point at) override;
 

@@ -46,7 +46,6 @@ namespace duv {
 // (no such folder, bad size) cannot draw (HOST_DEV_CANNOT_DRAW).
 class SvgDevice : public PageFileDevice<BufferedFile> {
 public:
-
     SvgDevice(const std::string &path, int32_t width, int32_t height);
     ~SvgDevice() override;
 
@@ -62,7 +61,6 @@ public:
     int32_t point(int32_t x, int32_t y) override;
     int32_t flush() override;
     int32_t text(int32_t x, int32_t y, std::string_view bytes) override;
-
 
     // Pictures of devices that have pixels (raster devices) are embedded.
     int32_t copy_from(const Device &source, const host_rect &rect, host_point at) override;

@@ -161,10 +161,10 @@ private:
     // the same: decoding, checking and fingerprinting every name of a large
     // file cost more than the rest of storing it.
     struct KnownName {
-        std::string raw;       // the key as written, without its quotes
-        bool comparable;       // short enough to compare within the parser's read-ahead
-        std::string name;      // in stored form
-        uint32_t fingerprint;
+        std::string raw;          // the key as written, without its quotes
+        bool comparable = false;  // short enough to compare within the parser's read-ahead
+        std::string name;         // in stored form
+        uint32_t fingerprint = 0;
     };
     static constexpr size_t kLongestKnownKey = 48;
     static constexpr size_t kMostKnownNames = 256;  // per object: the places of a record's fields
@@ -183,7 +183,8 @@ private:
                 return HOST_OK;
             }
         }
-        KnownName &decoded = index < kMostKnownNames ? place_in(row, index) : unplaced_;
+        if (index < kMostKnownNames && index >= row.size()) row.resize(index + 1);
+        KnownName &decoded = index < kMostKnownNames ? row[index] : unplaced_;
         std::string_view key;
         if (auto error = field.unescaped_key().get(key)) return fail_syntax(error, raw - 1);
         decoded.comparable = false;  // until it is whole
@@ -195,12 +196,6 @@ private:
         decoded.raw.assign(raw, decoded.comparable ? raw_length : 0);
         known = &decoded;
         return HOST_OK;
-    }
-
-    static KnownName &place_in(std::vector<KnownName> &row, size_t index)
-    {
-        if (index >= row.size()) row.resize(index + 1, KnownName{{}, false, {}, 0});
-        return row[index];
     }
 
     // Bytes of a raw key up to its closing quote (one the parser accepted).
@@ -388,7 +383,7 @@ private:
     std::vector<host_list_id> created_;
     std::vector<size_t> sizes_;      // items of the last list read at each depth
     std::vector<std::vector<KnownName>> known_;  // names of the last object read at each depth, by place
-    KnownName unplaced_{};                       // a name decoded beyond the places kept
+    KnownName unplaced_;                         // a name decoded beyond the places kept
     std::string error_;
     bool succeeded_ = false;
 };

@@ -249,12 +249,8 @@ ItemValue &host_list::append_in_place(std::string_view name, uint32_t fingerprin
         items_.pop_back();
         throw;
     }
-    // Nothing below throws: the item is in, and so must its fingerprint be.
     item.serial = store_.next_serial();
-    fingerprints_.push_back(fingerprint);
-    note_fingerprint(fingerprint);
-    repeated_names_ = repeated_names_ || repeated;
-    index_appended();
+    note_appended(fingerprint, repeated);
     return item.value;
 }
 
@@ -264,7 +260,13 @@ void host_list::add_item(std::string &&name, uint32_t fingerprint, ItemValue &&v
 {
     room_for_fingerprint();
     items_.emplace_back(std::move(name), std::move(value), nullptr, store_.next_serial());
-    // Nothing below throws: the item is in, and so must its fingerprint be.
+    note_appended(fingerprint, repeated);
+}
+
+// The bookkeeping of an item just appended (room for its fingerprint was
+// made before): nothing here throws, since the item is in already.
+void host_list::note_appended(uint32_t fingerprint, bool repeated)
+{
     fingerprints_.push_back(fingerprint);
     note_fingerprint(fingerprint);
     repeated_names_ = repeated_names_ || repeated;

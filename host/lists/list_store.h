@@ -167,6 +167,7 @@ private:
     size_t scan_for(uint32_t wanted, Same &&same) const;
     size_t find_fingerprinted(std::string_view name, uint32_t fingerprint) const;
     void add_item(std::string &&name, uint32_t fingerprint, duv::ItemValue &&value, bool repeated);
+    void note_appended(uint32_t fingerprint, bool repeated);
     void room_for_fingerprint();
     bool name_taken(uint32_t fingerprint, std::string_view name, size_t except) const;
     void note_fingerprint(uint32_t fingerprint) { name_bits_ |= uint64_t{1} << (fingerprint & 63); }

@@ -7,7 +7,7 @@
 #include "gfx/gfx_ops.h"
 #include "gfx/pdf_device.h"
 #include "gfx/recorder.h"
-#include "support/host_fixture.h"
+#include "support/page_file_fixture.h"
 #include "support/unwritable_pages.h"
 
 #include <cairo.h>
@@ -172,22 +172,9 @@ size_t count(const std::string &text, const std::string &what)
 
 // ---- the fixture -------------------------------------------------------------------------------
 
-class PdfDeviceTest : public testsupport::HostTest {
+class PdfDeviceTest : public testsupport::PageFileTest {
 protected:
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        red = op::host_color_alloc_rgb(0xFFFF, 0, 0, nullptr);
-        blue = op::host_color_alloc_rgb(0, 0, 0xFFFF, nullptr);
-        path = (fs::temp_directory_path() / ("trelvex-pdf-" + std::to_string(getpid()) + ".pdf")).string();
-    }
-
-    void TearDown() override
-    {
-        duv::gfx().select(nullptr);
-        fs::remove(path);
-        HostTest::TearDown();
-    }
+    PdfDeviceTest() : PageFileTest("pdf") {}
 
     // A width x height page drawn on by `draw` and finished.
     void page(const std::function<void()> &draw, int width = 100, int height = 80)
@@ -208,21 +195,6 @@ protected:
         EXPECT_TRUE(pdf.ok()) << pdf.error();
         return pdf.ok() ? pdf.pixels(100, 80) : std::vector<uint32_t>(100 * 80, 0);
     }
-
-    host_font *font(const char *name, int32_t family, double points, int32_t weight, int32_t style)
-    {
-        host_font_desc desc = duv::default_font_desc();
-        std::memset(desc.name, ' ', sizeof desc.name);
-        std::memcpy(desc.name, name, std::strlen(name));
-        desc.family = family;
-        desc.points = points;
-        desc.weight = weight;
-        desc.style = style;
-        return op::host_font_realise(&desc, nullptr);
-    }
-
-    host_color red = 0, blue = 0;
-    std::string path;
 };
 
 // ---- primitives -------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "gfx/gfx_ops.h"
 #include "gfx/recorder.h"
 #include "gfx/svg_device.h"
-#include "support/host_fixture.h"
+#include "support/page_file_fixture.h"
 #include "support/unwritable_pages.h"
 
 #include <cairo.h>
@@ -199,22 +199,9 @@ std::vector<Element> drawn(const Element &svg)
 
 // ---- the fixture -----------------------------------------------------------------------------
 
-class SvgDeviceTest : public testsupport::HostTest {
+class SvgDeviceTest : public testsupport::PageFileTest {
 protected:
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        red = op::host_color_alloc_rgb(0xFFFF, 0, 0, nullptr);
-        blue = op::host_color_alloc_rgb(0, 0, 0xFFFF, nullptr);
-        path = (fs::temp_directory_path() / ("trelvex-svg-" + std::to_string(getpid()) + ".svg")).string();
-    }
-
-    void TearDown() override
-    {
-        duv::gfx().select(nullptr);
-        fs::remove(path);
-        HostTest::TearDown();
-    }
+    SvgDeviceTest() : PageFileTest("svg") {}
 
     // A 100 x 80 page drawn on by `draw`, finished and read back.
     Element page(const std::function<void()> &draw)
@@ -231,21 +218,6 @@ protected:
         EXPECT_TRUE(root) << reader.error();
         return root.value_or(Element{});
     }
-
-    host_font *font(const char *name, int32_t family, double points, int32_t weight, int32_t style)
-    {
-        host_font_desc desc = duv::default_font_desc();
-        std::memset(desc.name, ' ', sizeof desc.name);
-        std::memcpy(desc.name, name, std::strlen(name));
-        desc.family = family;
-        desc.points = points;
-        desc.weight = weight;
-        desc.style = style;
-        return op::host_font_realise(&desc, nullptr);
-    }
-
-    host_color red = 0, blue = 0;
-    std::string path;
 };
 
 // ---- primitives -------------------------------------------------------------------------------
