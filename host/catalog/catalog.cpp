@@ -66,11 +66,14 @@ int32_t read_list_entry(const fs::path &file, host_list_id &out)
 
 int32_t write_list_entry(const fs::path &file, host_list_id list)
 {
-    std::string text, error;
-    if (int32_t rc = list_to_json(list, text, error, true))
-        return storage_failure(rc, file.string() + ": cannot write: " + error);
-    text += '\n';
-    return write_file_atomically(file, text);
+    std::string error;
+    const int32_t rc = write_file_atomically_from(file, [&](const PutBytes &put) {
+        if (int32_t written = list_to_json(list, put, error, true)) return written;
+        return put("\n") ? HOST_OK : HOST_E_IO;
+    });
+    // Bytes the file refused are reported by the atomic write; the list's own faults here.
+    if (rc != HOST_OK && rc != HOST_E_IO) return storage_failure(rc, file.string() + ": cannot write: " + error);
+    return rc;
 }
 
 host_catalog *CatalogHandles::open(host_catalog record)

@@ -76,26 +76,47 @@ const FileCalls &system_file_calls() { return kSystemCalls; }
 
 int32_t write_file_atomically(const fs::path &target, std::string_view bytes)
 {
+    return write_file_atomically_from(target, [bytes](const PutBytes &put) { return put(bytes) ? HOST_OK : HOST_E_IO; });
+}
+
+int32_t write_file_atomically_from(const fs::path &target, const std::function<int32_t(const PutBytes &put)> &produce)
+{
     fs::path temporary;
     const int fd = open_temporary(target, temporary);
     if (fd < 0) return storage_failure(HOST_E_IO, reason(target, "cannot write", errno));
     const char *doing = nullptr;
-    if (!write_all(fd, bytes))
+    int error = 0;
+    const PutBytes put = [&](std::string_view bytes) {
+        if (doing) return false;
+        if (write_all(fd, bytes)) return true;
         doing = "cannot write";
-    else if (file_calls().fsync(fd) != 0)
+        error = errno;
+        return false;
+    };
+    int32_t produced = HOST_OK;
+    try {
+        produced = produce(put);
+    } catch (...) {
+        file_calls().close(fd);
+        file_calls().unlink(temporary.c_str());
+        throw;
+    }
+    if (!doing && produced == HOST_OK && file_calls().fsync(fd) != 0) {
         doing = "cannot flush to disk";
-    int error = errno;
-    if (file_calls().close(fd) != 0 && !doing) {
+        error = errno;
+    }
+    if (file_calls().close(fd) != 0 && !doing && produced == HOST_OK) {
         doing = "cannot write";
         error = errno;
     }
-    if (!doing && file_calls().rename(temporary.c_str(), target.c_str()) != 0) {
+    if (!doing && produced == HOST_OK && file_calls().rename(temporary.c_str(), target.c_str()) != 0) {
         doing = "cannot replace the file";
         error = errno;
     }
-    if (doing) {
+    if (doing || produced != HOST_OK) {
         file_calls().unlink(temporary.c_str());
-        return storage_failure(HOST_E_IO, reason(target, doing, error));
+        if (doing) return storage_failure(HOST_E_IO, reason(target, doing, error));
+        return produced;
     }
     flush_folder(target.parent_path());
     return HOST_OK;

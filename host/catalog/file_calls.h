@@ -2,6 +2,8 @@
 // can change to inject faults, and the atomic file write built on them.
 #pragma once
 
+#include "core/put_bytes.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -35,6 +37,13 @@ const FileCalls &system_file_calls();
 // is as it was and the temporary file is gone. HOST_E_IO with storage_error()
 // naming the file and the system's reason.
 int32_t write_file_atomically(const std::filesystem::path &target, std::string_view bytes);
+// The same with the bytes made piecewise by `produce`, which hands them to the
+// PutBytes it is given and returns HOST_OK or a failure code of its own (its
+// reason is the producer's to record). Large files then never sit whole in
+// memory. Either failure leaves the target as it was; bytes the file refused
+// give HOST_E_IO with storage_error() saying why, whatever produce returns.
+int32_t write_file_atomically_from(const std::filesystem::path &target,
+                                   const std::function<int32_t(const PutBytes &put)> &produce);
 
 // Reads a whole file. HOST_E_NOTFOUND when it does not exist, HOST_E_IO when
 // it cannot be read; storage_error() names the file. `spare`: capacity to

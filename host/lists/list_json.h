@@ -14,6 +14,7 @@
 // the missing value. Every list read is a new list in the store.
 #pragma once
 
+#include "core/put_bytes.h"
 #include "host_types.h"
 
 #include <cstddef>
@@ -32,6 +33,10 @@ inline constexpr size_t kMaxListDepth = 256;
 // kMaxListDepth) or HOST_E_NOMEM, with `error` saying what; `out` is then left
 // as it was.
 int32_t list_to_json(host_list_id id, std::string &out, std::string &error, bool pretty = false);
+// The same, the text handed to `put` piecewise as it is made (a file being
+// written): HOST_E_IO, with nothing more put, once put refuses bytes. On any
+// failure what was put before is to be thrown away.
+int32_t list_to_json(host_list_id id, const PutBytes &put, std::string &error, bool pretty);
 
 // Reads a list from JSON into new lists of the store; `out` receives the id of
 // the outermost. Returns 0, or HOST_E_FORMAT (with `error` saying what and

@@ -18,33 +18,44 @@
 namespace duv {
 namespace {
 
-// RapidJSON output stream onto a std::string: running out of storage then
-// throws std::bad_alloc instead of failing silently inside a C allocator.
-// The string grows in doubling steps and is cut to what was written by
-// finish(): a character costs a comparison and a store.
-struct StringSink {
+// Thrown out of the writer when the bytes it made cannot be handed on.
+struct StoppedWriting {};
+
+// RapidJSON output stream handing its bytes on in large chunks, so that a
+// long list is never held whole in memory: a character costs a comparison
+// and a store.
+struct ChunkSink {
     using Ch = char;
-    std::string &text;
+    static constexpr size_t kChunk = size_t{1} << 18;
+
+    const PutBytes &put;
+    std::vector<char> buffer = std::vector<char>(kChunk);
     size_t used = 0;
 
     void Put(char c)
     {
-        if (used == text.size()) text.resize(text.empty() ? 4096 : text.size() * 2);
-        text[used++] = c;
+        if (used == buffer.size()) hand_on();
+        buffer[used++] = c;
     }
     void Flush() {}
-    void finish() { text.resize(used); }
+    void hand_on()
+    {
+        if (used > 0 && !put(std::string_view(buffer.data(), used))) throw StoppedWriting{};
+        used = 0;
+    }
     void reserve(size_t count)
     {
-        if (text.size() - used < count) text.resize(std::max(text.size() * 2, used + count));
+        if (buffer.size() - used >= count) return;
+        hand_on();
+        if (buffer.size() < count) buffer.resize(count);
     }
 };
 
 // RapidJSON's writers reserve room for a whole string or number, then put
-// its characters without checking each: found for StringSink by argument-
+// its characters without checking each: found for ChunkSink by argument-
 // dependent lookup, in place of RapidJSON's general forms.
-inline void PutReserve(StringSink &sink, size_t count) { sink.reserve(count); }
-inline void PutUnsafe(StringSink &sink, char c) { sink.text[sink.used++] = c; }
+inline void PutReserve(ChunkSink &sink, size_t count) { sink.reserve(count); }
+inline void PutUnsafe(ChunkSink &sink, char c) { sink.buffer[sink.used++] = c; }
 
 bool is_pointer(const ListItem &item)
 {
@@ -189,21 +200,23 @@ private:
 };
 
 template <class Writer>
-int32_t write_with(const host_list &list, std::string &text, std::string &error)
+int32_t write_with(const host_list &list, const PutBytes &put, std::string &error)
 {
-    StringSink sink{text};
+    ChunkSink sink{put};
     Writer writer(sink);
-    if constexpr (std::is_same_v<Writer, rapidjson::PrettyWriter<StringSink>>) writer.SetIndent(' ', 2);
+    if constexpr (std::is_same_v<Writer, rapidjson::PrettyWriter<ChunkSink>>) writer.SetIndent(' ', 2);
     JsonListWriter<Writer> lists_writer(writer);
-    int32_t rc = lists_writer.write(list);
-    sink.finish();
-    if (rc) error = lists_writer.error();
-    return rc;
+    if (int32_t rc = lists_writer.write(list)) {
+        error = lists_writer.error();
+        return rc;
+    }
+    sink.hand_on();
+    return HOST_OK;
 }
 
 }  // namespace
 
-int32_t list_to_json(host_list_id id, std::string &out, std::string &error, bool pretty)
+int32_t list_to_json(host_list_id id, const PutBytes &put, std::string &error, bool pretty)
 {
     try {
         const host_list *list = lists().get(id);
@@ -211,16 +224,27 @@ int32_t list_to_json(host_list_id id, std::string &out, std::string &error, bool
             error = "list " + std::to_string(id) + " does not exist";
             return HOST_E_BADLIST;
         }
-        std::string text;
-        int32_t rc = pretty ? write_with<rapidjson::PrettyWriter<StringSink>>(*list, text, error)
-                            : write_with<rapidjson::Writer<StringSink>>(*list, text, error);
-        if (rc) return rc;
-        out.swap(text);
-        return HOST_OK;
+        return pretty ? write_with<rapidjson::PrettyWriter<ChunkSink>>(*list, put, error)
+                      : write_with<rapidjson::Writer<ChunkSink>>(*list, put, error);
+    } catch (const StoppedWriting &) {
+        report_quietly(error, "the written bytes could not be stored");
+        return HOST_E_IO;
     } catch (const std::bad_alloc &) {
         report_quietly(error, "out of storage while writing a list");
         return HOST_E_NOMEM;
     }
+}
+
+int32_t list_to_json(host_list_id id, std::string &out, std::string &error, bool pretty)
+{
+    std::string text;
+    const PutBytes append = [&text](std::string_view bytes) {
+        text.append(bytes);
+        return true;
+    };
+    if (int32_t rc = list_to_json(id, append, error, pretty)) return rc;
+    out.swap(text);
+    return HOST_OK;
 }
 
 }  // namespace duv

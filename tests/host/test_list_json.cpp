@@ -319,6 +319,43 @@ TEST_F(ListJsonTest, WritingAListThatDoesNotExistFails)
     EXPECT_NE(error.find("12345"), std::string::npos);
 }
 
+// A long list is handed on in pieces: together they are the text written
+// whole, a long text may make one piece larger than the rest, and once a
+// piece is refused nothing more is put and the write fails.
+TEST_F(ListJsonTest, ALongListIsHandedOnInPiecesUntilOneIsRefused)
+{
+    host_list_id id = make();
+    for (int i = 0; i < 20000; ++i) {
+        host_list_id item = make();
+        add(item, "_X1_", ItemValue::of_number(i * 0.5));
+        add(item, "_LABEL_", ItemValue::of_text(i == 7000 ? std::string(60000, '\xE9') : "Node " + std::to_string(i)));
+        add(id, std::to_string(i + 1), ItemValue::of_list(item));
+    }
+    const std::string whole = write(id, true);
+    std::vector<std::string> pieces;
+    const duv::PutBytes keep = [&pieces](std::string_view bytes) {
+        pieces.emplace_back(bytes);
+        return true;
+    };
+    std::string error;
+    ASSERT_EQ(duv::list_to_json(id, keep, error, true), HOST_OK) << error;
+    ASSERT_GT(pieces.size(), 2u);
+    std::string joined;
+    for (const std::string &piece : pieces) joined += piece;
+    EXPECT_EQ(joined, whole);
+
+    size_t put_after_refusal = 0, calls = 0;
+    const duv::PutBytes refuse_second = [&](std::string_view) {
+        ++calls;
+        if (calls > 2) ++put_after_refusal;
+        return calls == 1;
+    };
+    EXPECT_EQ(duv::list_to_json(id, refuse_second, error, true), HOST_E_IO);
+    EXPECT_EQ(calls, 2u);
+    EXPECT_EQ(put_after_refusal, 0u);
+    EXPECT_FALSE(error.empty());
+}
+
 // ---- malformed input ------------------------------------------------------------------------
 
 // Every bad text is refused with a message saying what and where, and every

@@ -3,7 +3,7 @@
 #include "commands.h"
 #include "widget_session.h"
 
-#include "catalog/file_calls.h"
+#include "catalog/catalog.h"
 #include "catalog/storage_error.h"
 #include "gfx/recorder.h"
 #include "lists/list_json.h"
@@ -69,10 +69,7 @@ private:
 // The list form into a bare JSON file, replaced atomically.
 int write_json_file(host_list_id list, const std::string &output, std::string &error)
 {
-    std::string text;
-    if (duv::list_to_json(list, text, error, true) != 0) return 2;
-    text += '\n';
-    if (duv::write_file_atomically(output, text) != HOST_OK) {
+    if (duv::write_list_entry(output, list) != HOST_OK) {
         error = duv::storage_error();
         return 2;
     }
