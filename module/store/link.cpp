@@ -35,13 +35,24 @@ struct index_table {
     int32_t *next;                   /* per object: the next one with the same key */
 };
 
+/* One object of the diagram with what linking asks of it, gathered in the one
+ * walk over the list: later steps then read these in order instead of the
+ * objects themselves, scattered over the record pool. */
+struct link_entry {
+    pfd_object *object;
+    uint64_t id_key;
+    uint64_t label_key;
+    int32_t type;
+    int32_t has_label;               /* objects without a label never match one */
+};
+
 struct link_index {
     pfd_widget *widget;
     int32_t count;
-    pfd_object **objects;            /* list order */
+    link_entry *entries;             /* list order */
     index_table by_id;
     index_table by_label;
-    void *block;                     /* everything above, in one host block */
+    void *tables;                    /* the two tables, in one host block */
 };
 
 uint64_t mix(uint64_t x)
@@ -100,18 +111,47 @@ int32_t first_with(const index_table &table, uint64_t key)
     return b->first >= 0 && b->key == key ? b->first : -1;
 }
 
+/* The objects from `first` up to `end` into index->entries, which grows by
+ * doubling; false when memory is refused. */
+bool gather(link_index *index, pfd_object *first, pfd_object *end)
+{
+    host_pool *pool = index->widget->defaults->record_pool;
+    int32_t capacity = 0;
+    index->count = 0;
+    for (pfd_object *o = first; o && o != end; o = o->next) {
+        if (index->count == capacity) {
+            const int32_t grown = capacity ? capacity * 2 : 1024;
+            auto *entries = static_cast<link_entry *>(host_mem_pool_alloc(pool, sizeof(link_entry) * grown));
+            if (!entries) return false;
+            if (index->entries) {
+                memcpy(entries, index->entries, sizeof(link_entry) * index->count);
+                host_mem_pool_free(pool, index->entries);
+            }
+            index->entries = entries;
+            capacity = grown;
+        }
+        const int32_t length = label_length(o);
+        link_entry &e = index->entries[index->count++];
+        e.object = o;
+        e.type = o->type;
+        e.id_key = id_key(o->view, o->id);
+        e.has_label = pfd_text_length(o->label, length) > 0;
+        e.label_key = e.has_label ? label_key(o->view, o->label, length) : 0;
+    }
+    return true;
+}
+
 /* Index the objects from `first` up to `end`; false when memory is refused. */
 bool build_index(link_index *index, pfd_object *first, pfd_object *end)
 {
-    int32_t count = 0;
-    for (pfd_object *o = first; o && o != end; o = o->next) ++count;
-    index->count = count;
+    if (!gather(index, first, end)) return false;
+    const int32_t count = index->count;
     uint32_t capacity = 16;
     while (capacity < 2u * static_cast<uint32_t>(count) + 2) capacity <<= 1;
-    const size_t bytes = sizeof(pfd_object *) * count + 2 * sizeof(int32_t) * count + 2 * sizeof(bucket) * capacity;
-    index->block = host_mem_pool_alloc(index->widget->defaults->record_pool, bytes);
-    if (!index->block) return false;
-    char *at = static_cast<char *>(index->block);
+    const size_t bytes = 2 * sizeof(int32_t) * count + 2 * sizeof(bucket) * capacity;
+    index->tables = host_mem_pool_alloc(index->widget->defaults->record_pool, bytes);
+    if (!index->tables) return false;
+    char *at = static_cast<char *>(index->tables);
     auto take = [&at](size_t n) {
         char *p = at;
         at += n;
@@ -119,19 +159,24 @@ bool build_index(link_index *index, pfd_object *first, pfd_object *end)
     };
     index->by_id.buckets = reinterpret_cast<bucket *>(take(sizeof(bucket) * capacity));
     index->by_label.buckets = reinterpret_cast<bucket *>(take(sizeof(bucket) * capacity));
-    index->objects = reinterpret_cast<pfd_object **>(take(sizeof(pfd_object *) * count));
     index->by_id.next = reinterpret_cast<int32_t *>(take(sizeof(int32_t) * count));
     index->by_label.next = reinterpret_cast<int32_t *>(take(sizeof(int32_t) * count));
     index->by_id.mask = index->by_label.mask = capacity - 1;
     for (uint32_t i = 0; i < capacity; ++i) index->by_id.buckets[i].first = index->by_label.buckets[i].first = -1;
 
-    int32_t i = 0;
-    for (pfd_object *o = first; o && o != end; o = o->next, ++i) {
-        index->objects[i] = o;
-        add(index->by_id, id_key(o->view, o->id), i);
-        add(index->by_label, label_key(o->view, o->label, label_length(o)), i);
+    for (int32_t i = 0; i < count; ++i) {
+        const link_entry &e = index->entries[i];
+        add(index->by_id, e.id_key, i);
+        if (e.has_label) add(index->by_label, e.label_key, i);
     }
     return true;
+}
+
+void free_index(link_index *index)
+{
+    host_pool *pool = index->widget->defaults->record_pool;
+    if (index->tables) host_mem_pool_free(pool, index->tables);
+    if (index->entries) host_mem_pool_free(pool, index->entries);
 }
 
 /* ---- Matching one segment --------------------------------------------------------- */
@@ -215,7 +260,7 @@ bool link_segment(pfd_widget *widget, const link_index &index, pfd_object *s)
     pfd_arrow *a = pfd_store_arrow(s);
     candidates c = candidates_of(index, s, a);
     for (int32_t i = c.next(); i >= 0; i = c.next()) {
-        pfd_object *k = index.objects[i];
+        pfd_object *k = index.entries[i].object;
         if (k == s || k->view != s->view) continue;
         const pfd_arrow *ka = pfd_store_arrow(k);
         if (head_matches(k, a)) {
@@ -245,20 +290,19 @@ int32_t pfd_link_ends(pfd_widget *widget, pfd_object *first, pfd_object *end, pf
 {
     link_index index{};
     index.widget = widget;
-    if (!build_index(&index, first, end)) {
-        pfd_store_message(widget, k_no_memory, name);
-        return 1;
-    }
     int32_t result = 0;
-    for (int32_t i = 0; i < index.count; ++i) {
-        pfd_object *s = index.objects[i];
-        if (s->type != PFD_T_ARROW) continue;
-        if (!link_segment(widget, index, s)) {
-            pfd_store_message(widget, k_no_memory, name);
-            result = 1;
-            break;
+    if (!build_index(&index, first, end)) {
+        result = 1;
+    } else {
+        for (int32_t i = 0; i < index.count; ++i) {
+            if (index.entries[i].type != PFD_T_ARROW) continue;
+            if (!link_segment(widget, index, index.entries[i].object)) {
+                result = 1;
+                break;
+            }
         }
     }
-    host_mem_pool_free(widget->defaults->record_pool, index.block);
+    if (result) pfd_store_message(widget, k_no_memory, name);
+    free_index(&index);
     return result;
 }
