@@ -216,8 +216,9 @@ int32_t host_list::set(std::string_view name, ItemValue value)
         items_[existing].value = std::move(value);
         return HOST_OK;
     }
-    // Not in the list: the new item repeats no name.
-    add_item(std::string(stored), fingerprint, std::move(value), false);
+    // Not in the list: the new item repeats no name. It is made where it
+    // lies: every string moved into place costs a copy.
+    emplace_item(stored, fingerprint, false) = std::move(value);
     return HOST_OK;
 }
 
@@ -240,7 +241,13 @@ int32_t host_list::append_stored(std::string &&name, uint32_t fingerprint, ItemV
 ItemValue &host_list::append_in_place(std::string_view name, uint32_t fingerprint)
 {
     store_.charge_storage();
-    const bool repeated = name_taken(fingerprint, name, npos);
+    return emplace_item(name, fingerprint, name_taken(fingerprint, name, npos));
+}
+
+// Appends an item of that stored name holding the number 0, checked and
+// charged for already. Throws std::bad_alloc before anything changes.
+ItemValue &host_list::emplace_item(std::string_view name, uint32_t fingerprint, bool repeated)
+{
     room_for_fingerprint();
     ListItem &item = items_.emplace_back();
     try {

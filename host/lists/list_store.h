@@ -167,6 +167,7 @@ private:
     size_t scan_for(uint32_t wanted, Same &&same) const;
     size_t find_fingerprinted(std::string_view name, uint32_t fingerprint) const;
     void add_item(std::string &&name, uint32_t fingerprint, duv::ItemValue &&value, bool repeated);
+    duv::ItemValue &emplace_item(std::string_view stored, uint32_t fingerprint, bool repeated);
     void note_appended(uint32_t fingerprint, bool repeated);
     void room_for_fingerprint();
     bool name_taken(uint32_t fingerprint, std::string_view name, size_t except) const;
