@@ -25,6 +25,7 @@ struct item_writer {
     }
     void sub_list(const char *key, host_list_id value) const
     {
+        ++record->sub_lists;
         pfd_write_failed(record, host_list_set_list(item, key, HOST_NAME_NUL, value));
     }
     void color(const char *key, host_color value) const

@@ -35,6 +35,7 @@ int32_t write_diagram(pfd_widget *widget, pfd_save_target *target, int32_t with_
     } else {
         record.target = target->list;
         pfd_write_list_form(&record, root);
+        target->items_hold_lists = record.sub_lists > 0;
         rc = record.failure;
     }
     pfd_write_record_release(&record);

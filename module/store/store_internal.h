@@ -196,6 +196,7 @@ typedef struct pfd_write_record {
     int16_t scroll_x, scroll_y;      /* origin of the view being written */
     const char *type_key;            /* the object-type key of the list form */
     host_list *target;               /* list form: the diagram list */
+    int32_t sub_lists;               /* sub-lists put into items: the lists made go deeper */
 } pfd_write_record;
 
 /* Prepare a record: its buffers come from the widget's record pool; false

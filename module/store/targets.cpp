@@ -249,8 +249,9 @@ int32_t pfd_close_target(pfd_widget *, pfd_save_target *target, int32_t commit)
         target->catalog = nullptr;
     }
     /* Lists this save made: the items and the lists they hold were made by
-     * it too (a user-data copy's own sub-lists are the node's: not deeper). */
-    if (target->own_list) pfd_delete_list_tree(target->own_list, 3);
+     * it too (a user-data copy's own sub-lists are the node's: not deeper).
+     * Items that hold no list need not be looked into one by one. */
+    if (target->own_list) pfd_delete_list_tree(target->own_list, target->items_hold_lists ? 3 : 2);
     if (target->kind == -4 && target->replaced_child) {
         if (target->list) pfd_delete_list_tree(host_list_id_of(target->list), 3);
         pfd_delete_list_tree(target->entry, k_deep);

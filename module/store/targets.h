@@ -14,6 +14,7 @@ typedef struct pfd_save_target {
     int32_t table;                   /* the table form: the data set named by out_name */
     host_list *list;                 /* the list form: the diagram list */
     host_list_id own_list;           /* a list this save made and lets go (SLIST, OBJLIST copy) */
+    int32_t items_hold_lists;        /* the items written into it hold sub-lists of their own */
     host_catalog *catalog;           /* composite entry: its catalog, entry list and name */
     host_list_id entry;
     host_list_id replaced_child;     /* the diagram child the copy replaced */

@@ -375,4 +375,23 @@ TEST_F(Save, AgainIntoTheOwnListLeavesNoListsOfTheLastSaveBehind)
     EXPECT_EQ(own_list_json(), first);
 }
 
+// An entry written from lists the save made lets go of all of them, the
+// lists inside items (a font list) with them, and of plain items alike.
+TEST_F(Save, ToAnEntryLeavesNoListsBehind)
+{
+    node(PFD_T_RECT, 100, 100, 40, 40, "PLAIN");
+    set_output(3, "TST.CAT.PLAIN");
+    const size_t before_plain = duv::lists().size();
+    ASSERT_EQ(pfd_save(widget, 1), 0);
+    EXPECT_EQ(duv::lists().size(), before_plain);
+
+    clear_diagram();
+    build_rich_diagram();
+    set_output(3, "TST.CAT.RICH");
+    const size_t before_rich = duv::lists().size();
+    ASSERT_EQ(pfd_save(widget, 1), 0);
+    ASSERT_NE(file_bytes("cat/rich.slist").find("_FATTR_"), std::string::npos) << "an item holds a list";
+    EXPECT_EQ(duv::lists().size(), before_rich);
+}
+
 }  // namespace
