@@ -63,6 +63,13 @@ void latin1_to_utf8(std::string_view latin1, std::string &out)
     }
 }
 
+std::string_view utf8_view_of_latin1(std::string_view latin1, std::string &scratch)
+{
+    if (all_ascii(latin1)) return latin1;
+    latin1_to_utf8(latin1, scratch);
+    return scratch;
+}
+
 bool utf8_to_latin1(std::string_view utf8, std::string &out, uint32_t &bad)
 {
     if (all_ascii(utf8)) {

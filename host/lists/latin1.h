@@ -11,6 +11,9 @@ namespace duv {
 // Replaces `out` by the UTF-8 form of Latin-1 bytes (each byte is the code
 // point of the same number, so every byte string has exactly one form).
 void latin1_to_utf8(std::string_view latin1, std::string &out);
+// The UTF-8 form of Latin-1 bytes without a copy where none is needed: the
+// bytes themselves when all are ASCII, else their form made in `scratch`.
+std::string_view utf8_view_of_latin1(std::string_view latin1, std::string &scratch);
 inline std::string utf8_of_latin1(std::string_view latin1)
 {
     std::string out;

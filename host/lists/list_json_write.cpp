@@ -128,8 +128,8 @@ private:
         writer_.StartObject();
         for (const ListItem &item : list.items()) {
             if (is_pointer(item)) continue;
-            latin1_to_utf8(item.name, scratch_);
-            writer_.Key(scratch_.data(), static_cast<rapidjson::SizeType>(scratch_.size()), true);
+            const std::string_view key = utf8_view_of_latin1(item.name, scratch_);
+            writer_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()), true);
             if (int32_t rc = write_value(item.value)) return rc;
         }
         writer_.EndObject();
@@ -143,8 +143,7 @@ private:
             if (is_pointer(item)) continue;
             writer_.StartArray();
             if (is_named(item.name)) {
-                latin1_to_utf8(item.name, scratch_);
-                writer_.String(scratch_.data(), static_cast<rapidjson::SizeType>(scratch_.size()), true);
+                write_text(item.name);
             } else {
                 writer_.Null();
             }
@@ -162,8 +161,7 @@ private:
             write_number(value.number);
             return HOST_OK;
         case ItemKind::character:
-            latin1_to_utf8(value.text, scratch_);
-            writer_.String(scratch_.data(), static_cast<rapidjson::SizeType>(scratch_.size()), true);
+            write_text(value.text);
             return HOST_OK;
         case ItemKind::list:
             if (const host_list *sub = lists().get(value.list)) return write(*sub);
@@ -174,6 +172,12 @@ private:
             return HOST_OK;
         }
         return HOST_OK;
+    }
+
+    void write_text(std::string_view latin1)
+    {
+        const std::string_view text = utf8_view_of_latin1(latin1, scratch_);
+        writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()), true);
     }
 
     void write_number(double number)
