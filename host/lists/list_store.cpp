@@ -73,9 +73,9 @@ size_t host_list::find(std::string_view name) const
     duv::FoldedName key(name);
     if (!key.valid() || key.view().empty()) return npos;
     if (items_.size() <= kScanMost) return scan(key.view());
-    const NameIndex &names = index();
-    auto found = names.find(key.view());
-    return found == names.end() ? npos : found->second;
+    const std::string_view folded = key.view();
+    return index().find(duv::folded_fingerprint(folded), fingerprints_.data(),
+                        [&](size_t i) { return duv::same_as_folded(items_[i].name, folded); });
 }
 
 const ListItem *host_list::find_item(std::string_view name) const
@@ -152,16 +152,23 @@ size_t host_list::distinct_by_scan() const
     return distinct;
 }
 
-const host_list::NameIndex &host_list::index() const
+const duv::NameIndex &host_list::index() const
 {
     if (index_valid_) return index_;
     index_.clear();
-    index_.reserve(items_.size());
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (duv::is_named(items_[i].name)) index_.try_emplace(duv::fold_name(items_[i].name), i);
-    }
+    index_.reserve(items_.size(), fingerprints_.data());
+    for (size_t i = 0; i < items_.size(); ++i) file_name(i);
     index_valid_ = true;
     return index_;
+}
+
+// Files the item at `index` in the name index unless it has no name or an
+// earlier item has its name. Throws std::bad_alloc.
+void host_list::file_name(size_t index) const
+{
+    if (fingerprints_[index] == 0) return;
+    index_.add(index, fingerprints_.data(),
+               [&](size_t earlier) { return duv::same_name(items_[earlier].name, items_[index].name); });
 }
 
 // Grows by doubling, as the items do: reserving one more each time would copy
@@ -195,10 +202,8 @@ ListItem host_list::make_item(std::string_view name, ItemValue &&value)
 void host_list::index_appended()
 {
     if (!index_valid_) return;
-    const ListItem &item = items_.back();
-    if (!duv::is_named(item.name)) return;
     try {
-        index_.try_emplace(duv::fold_name(item.name), items_.size() - 1);
+        file_name(items_.size() - 1);
     } catch (const std::bad_alloc &) {
         drop_index();
     }
@@ -338,13 +343,11 @@ void host_list::erase(size_t index)
 {
     if (index >= items_.size()) return;
     bool last = index + 1 == items_.size();
-    if (last && index_valid_ && duv::is_named(items_[index].name)) {
-        // The index holds the first item of each name: drop the entry only
-        // when it points at the item going away.
-        // The entry names the first item of that name; it goes only when
-        // that first item is the one going away (then no other item has it).
-        auto entry = index_.find(duv::FoldedName(items_[index].name).view());
-        if (entry != index_.end() && entry->second == index) index_.erase(entry);
+    if (last && index_valid_ && fingerprints_[index] != 0) {
+        // The index holds the first item of each name: the entry goes only
+        // when that first item is the one going away (then no other item
+        // has its name).
+        index_.remove(index, fingerprints_.data());
     } else if (!last) {
         drop_index();
     }

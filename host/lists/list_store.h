@@ -10,14 +10,13 @@
 #include "host_types.h"
 #include "core/id_table.h"
 #include "core/pointer_set.h"
+#include "lists/name_index.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace duv {
@@ -146,12 +145,6 @@ public:
     void copy_items_from(const host_list &source);
 
 private:
-    struct FoldedHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-    };
-    using NameIndex = std::unordered_map<std::string, size_t, FoldedHash, std::equal_to<>>;
-
     // Lists up to this long are searched by scanning their name fingerprints;
     // longer ones keep a hash index. Most lists are short (one per stored
     // object, a few dozen items): building an index for each would cost more
@@ -161,7 +154,8 @@ private:
     duv::ListItem make_item(std::string_view name, duv::ItemValue &&value);
     void index_appended();
     void drop_index() { index_valid_ = false; index_.clear(); }
-    const NameIndex &index() const;
+    const duv::NameIndex &index() const;
+    void file_name(size_t index) const;
     size_t scan(std::string_view folded) const;
     template <class Same>
     size_t scan_for(uint32_t wanted, Same &&same) const;
@@ -189,11 +183,11 @@ private:
     bool repeated_names_ = false;
     mutable size_t scan_hint_ = 0;   // where the next scan starts: after the last item found
     duv::ItemAttributes attributes_;
-    // Folded name -> index of the first item of that name, for lists longer
-    // than kScanMost. Built at the first lookup, kept up to date on appends;
-    // dropped by inserts, deletions and renames and rebuilt at the next
-    // lookup, so reading long lists by name stays cheap.
-    mutable NameIndex index_;
+    // The first item of each name, for lists longer than kScanMost. Built at
+    // the first lookup, kept up to date on appends; dropped by inserts,
+    // deletions and renames and rebuilt at the next lookup, so reading long
+    // lists by name stays cheap.
+    mutable duv::NameIndex index_;
     mutable bool index_valid_ = false;
 };
 

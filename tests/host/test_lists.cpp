@@ -268,29 +268,48 @@ TEST(ListNames, FingerprintOfANameIsThatOfItsFoldedForm)
 
 // The name index must give the same answer as a linear search for the first
 // item of a name, whatever mix of edits came before.
+// Short lists are scanned; long ones keep an index, which appends keep up
+// to date, deleting the last item edits and other edits drop. A long list
+// of a few hundred names, many of them repeated, goes through all of that.
 TEST_F(ListsTest, NameLookupAgreesWithALinearSearchAcrossEdits)
 {
-    const char *names[] = {"a", "B", "c", "A ", "b", "D", ""};
-    std::mt19937 random(12345);
-    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
-    for (int step = 0; step < 3000; ++step) {
-        const char *name = names[pick(7)];
-        auto count = static_cast<int32_t>(list_->size());
-        int32_t position = count == 0 ? 1 : static_cast<int32_t>(pick(static_cast<size_t>(count))) + 1;
-        switch (pick(6)) {
-        case 0: ASSERT_EQ(host_list_set_num(list_, name, HOST_NAME_NUL, step), HOST_OK); break;
-        case 1: ASSERT_EQ(host_list_insert_num(list_, name, HOST_NAME_NUL, step, position), HOST_OK); break;
-        case 2: ASSERT_EQ(host_list_delete_at(list_, position), count ? HOST_OK : HOST_E_RANGE); break;
-        case 3: ASSERT_EQ(host_list_replace_item(list_, position, name, HOST_NAME_NUL, 0), count ? HOST_OK : HOST_E_RANGE); break;
-        case 4: host_list_delete_item(list_, name, HOST_NAME_NUL); break;
-        case 5: ASSERT_EQ(host_list_delete_at(list_, HOST_POS_END), count ? HOST_OK : HOST_E_RANGE); break;
+    struct Case {
+        std::vector<std::string> names;
+        size_t filled;  // items appended before the edits
+    };
+    std::vector<std::string> many;
+    for (int i = 0; i < 300; ++i) many.push_back((i % 2 ? "n" : "N") + std::to_string(i % 150) + (i % 3 ? "" : "  "));
+    many.push_back("");
+    const Case cases[] = {{{"a", "B", "c", "A ", "b", "D", ""}, 0}, {many, 400}};
+    for (const Case &c : cases) {
+        host_list_clear(list_);
+        std::mt19937 random(12345);
+        auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+        for (size_t i = 0; i < c.filled; ++i)
+            ASSERT_EQ(host_list_insert_num(list_, c.names[pick(c.names.size())].c_str(), HOST_NAME_NUL, 1, HOST_POS_END), HOST_OK);
+        for (int step = 0; step < 3000; ++step) {
+            const char *name = c.names[pick(c.names.size())].c_str();
+            auto count = static_cast<int32_t>(list_->size());
+            int32_t position = count == 0 ? 1 : static_cast<int32_t>(pick(static_cast<size_t>(count))) + 1;
+            switch (pick(8)) {
+            case 0: ASSERT_EQ(host_list_set_num(list_, name, HOST_NAME_NUL, step), HOST_OK); break;
+            case 1: ASSERT_EQ(host_list_insert_num(list_, name, HOST_NAME_NUL, step, position), HOST_OK); break;
+            case 2: ASSERT_EQ(host_list_delete_at(list_, position), count ? HOST_OK : HOST_E_RANGE); break;
+            case 3: ASSERT_EQ(host_list_replace_item(list_, position, name, HOST_NAME_NUL, 0), count ? HOST_OK : HOST_E_RANGE); break;
+            case 4: host_list_delete_item(list_, name, HOST_NAME_NUL); break;
+            case 5: ASSERT_EQ(host_list_delete_at(list_, HOST_POS_END), count ? HOST_OK : HOST_E_RANGE); break;
+            case 6:
+            case 7: ASSERT_EQ(host_list_insert_num(list_, name, HOST_NAME_NUL, step, HOST_POS_END), HOST_OK); break;
+            }
+            for (size_t k = 0; k < 8; ++k) {
+                const std::string &asked = c.names[pick(c.names.size())];
+                size_t expected = host_list::npos;
+                for (size_t i = 0; i < list_->size() && expected == host_list::npos; ++i)
+                    if (duv::is_named(asked) && duv::same_name(list_->at(i).name, asked)) expected = i;
+                ASSERT_EQ(list_->find(asked), expected) << "step " << step << " name '" << asked << "'";
+            }
         }
-        for (const char *asked : names) {
-            size_t expected = host_list::npos;
-            for (size_t i = 0; i < list_->size() && expected == host_list::npos; ++i)
-                if (duv::is_named(asked) && duv::same_name(list_->at(i).name, asked)) expected = i;
-            ASSERT_EQ(list_->find(asked), expected) << "step " << step << " name '" << asked << "'";
-        }
+        if (c.filled) EXPECT_GT(list_->size(), 64u) << "the long list stayed long enough to be indexed";
     }
 }
 
