@@ -5,6 +5,7 @@
 #include "window/window.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,14 +58,37 @@ TEST_F(Repaint, PassesPutHollowNodesFirstAndArrowsByTheNodesOnTopOption)
     pfd_object *hollow = styled_node(2, 1, 200, 100);
     pfd_object *filled_too = styled_node(2, 6, 300, 100);
     const std::vector<pfd_object *> all = {filled, link, hollow, filled_too};
-    for (int on_top = 0; on_top < 2; ++on_top) {
-        defaults->nodes_on_top = static_cast<uint8_t>(on_top);
-        recorder().clear();
-        pfd_repaint_rects(widget, nullptr, 0);
-        const auto expected = on_top ? std::vector<pfd_object *>{link, hollow, filled, filled_too}
-                                     : std::vector<pfd_object *>{hollow, filled, filled_too, link};
-        EXPECT_EQ(drawn_order(all), expected) << "NODES_ON_TOP " << on_top;
+    // Without memory to sort the objects in, the passes come out the same.
+    for (bool memory : {true, false}) {
+        for (int on_top = 0; on_top < 2; ++on_top) {
+            defaults->nodes_on_top = static_cast<uint8_t>(on_top);
+            recorder().clear();
+            if (!memory) host->refuse_from_nth_allocation(1);
+            pfd_repaint_rects(widget, nullptr, 0);
+            host->allow_all_allocations();
+            const auto expected = on_top ? std::vector<pfd_object *>{link, hollow, filled, filled_too}
+                                         : std::vector<pfd_object *>{hollow, filled, filled_too, link};
+            EXPECT_EQ(drawn_order(all), expected) << "NODES_ON_TOP " << on_top << (memory ? "" : ", memory refused");
+        }
     }
+}
+
+TEST_F(Repaint, EveryObjectOfALongListIsDrawnOnceInListOrder)
+{
+    std::vector<pfd_object *> nodes;
+    for (int i = 0; i < 600; ++i) nodes.push_back(styled_node(2, 0, 60 + (i % 30) * 10, 60 + (i / 30) * 10));
+    recorder().clear();
+    pfd_repaint_rects(widget, nullptr, 0);
+    // Each node's base, by its place (every node has a place of its own).
+    std::map<std::pair<int32_t, int32_t>, pfd_object *> at;
+    for (pfd_object *o : nodes) at[{node_geom(o)->left, node_geom(o)->top}] = o;
+    std::vector<pfd_object *> order;
+    for (const duv::DrawCall &c : recorder().calls())
+        if (c.op == duv::DrawOp::rect && c.v[4] == 1) {
+            pfd_object *o = at[{c.v[0], c.v[1]}];
+            if (order.empty() || order.back() != o) order.push_back(o);  // a node may draw its base twice
+        }
+    EXPECT_EQ(order, nodes);
 }
 
 TEST_F(Repaint, OnlyObjectsMeetingTheRectangleAreDrawnAndClippedToIt)
