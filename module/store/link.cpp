@@ -49,6 +49,7 @@ struct link_entry {
 struct link_index {
     pfd_widget *widget;
     int32_t count;
+    int32_t labelled;                /* objects with a label */
     link_entry *entries;             /* list order */
     index_table by_id;
     index_table by_label;
@@ -119,17 +120,9 @@ bool gather(link_index *index, pfd_object *first, pfd_object *end)
     int32_t capacity = 0;
     index->count = 0;
     for (pfd_object *o = first; o && o != end; o = o->next) {
-        if (index->count == capacity) {
-            const int32_t grown = capacity ? capacity * 2 : 1024;
-            auto *entries = static_cast<link_entry *>(host_mem_pool_alloc(pool, sizeof(link_entry) * grown));
-            if (!entries) return false;
-            if (index->entries) {
-                memcpy(entries, index->entries, sizeof(link_entry) * index->count);
-                host_mem_pool_free(pool, index->entries);
-            }
-            index->entries = entries;
-            capacity = grown;
-        }
+        void *entries = index->entries;
+        if (!pfd_store_room_for_one(pool, &entries, index->count, &capacity, sizeof(link_entry))) return false;
+        index->entries = static_cast<link_entry *>(entries);
         const int32_t length = label_length(o);
         link_entry &e = index->entries[index->count++];
         e.object = o;
@@ -137,8 +130,17 @@ bool gather(link_index *index, pfd_object *first, pfd_object *end)
         e.id_key = id_key(o->view, o->id);
         e.has_label = pfd_text_length(o->label, length) > 0;
         e.label_key = e.has_label ? label_key(o->view, o->label, length) : 0;
+        index->labelled += e.has_label;
     }
     return true;
+}
+
+/* Buckets for `keys` keys: a power of two, at most half of them taken. */
+uint32_t table_size(int32_t keys)
+{
+    uint32_t capacity = 16;
+    while (capacity < 2u * static_cast<uint32_t>(keys) + 2) capacity <<= 1;
+    return capacity;
 }
 
 /* Index the objects from `first` up to `end`; false when memory is refused. */
@@ -146,9 +148,8 @@ bool build_index(link_index *index, pfd_object *first, pfd_object *end)
 {
     if (!gather(index, first, end)) return false;
     const int32_t count = index->count;
-    uint32_t capacity = 16;
-    while (capacity < 2u * static_cast<uint32_t>(count) + 2) capacity <<= 1;
-    const size_t bytes = 2 * sizeof(int32_t) * count + 2 * sizeof(bucket) * capacity;
+    const uint32_t by_id = table_size(count), by_label = table_size(index->labelled);
+    const size_t bytes = 2 * sizeof(int32_t) * count + sizeof(bucket) * (by_id + by_label);
     index->tables = host_mem_pool_alloc(index->widget->defaults->record_pool, bytes);
     if (!index->tables) return false;
     char *at = static_cast<char *>(index->tables);
@@ -157,12 +158,14 @@ bool build_index(link_index *index, pfd_object *first, pfd_object *end)
         at += n;
         return p;
     };
-    index->by_id.buckets = reinterpret_cast<bucket *>(take(sizeof(bucket) * capacity));
-    index->by_label.buckets = reinterpret_cast<bucket *>(take(sizeof(bucket) * capacity));
+    index->by_id.buckets = reinterpret_cast<bucket *>(take(sizeof(bucket) * by_id));
+    index->by_label.buckets = reinterpret_cast<bucket *>(take(sizeof(bucket) * by_label));
     index->by_id.next = reinterpret_cast<int32_t *>(take(sizeof(int32_t) * count));
     index->by_label.next = reinterpret_cast<int32_t *>(take(sizeof(int32_t) * count));
-    index->by_id.mask = index->by_label.mask = capacity - 1;
-    for (uint32_t i = 0; i < capacity; ++i) index->by_id.buckets[i].first = index->by_label.buckets[i].first = -1;
+    index->by_id.mask = by_id - 1;
+    index->by_label.mask = by_label - 1;
+    for (uint32_t i = 0; i < by_id; ++i) index->by_id.buckets[i].first = -1;
+    for (uint32_t i = 0; i < by_label; ++i) index->by_label.buckets[i].first = -1;
 
     for (int32_t i = 0; i < count; ++i) {
         const link_entry &e = index->entries[i];

@@ -22,16 +22,29 @@ struct view_slot {
     int32_t node;                    /* object index; -1: empty slot */
 };
 
+/* What placing asks of one object, gathered in the one walk along the list:
+ * the later steps read these in order instead of the objects themselves. */
+enum holds { HOLDS_NOTHING, HOLDS_INLINE, HOLDS_LINKED };
+
+struct placed {
+    pfd_object *object;
+    int32_t view;                    /* the view the object is in */
+    int32_t parent;                  /* union-find: the node it went into, or itself */
+    int32_t subview;                 /* a node's: the view of its sub-diagram */
+    int32_t holds;                   /* a node's sub-diagram: none, inline or in an entry of its own */
+};
+
 struct placing {
+    host_pool *pool;
     int32_t count;
-    pfd_object **objects;            /* list order */
-    int32_t *parent;                 /* union-find: the node an object went into, or itself */
+    int32_t inline_count;            /* nodes with a sub-diagram inline: the keys of slots */
+    placed *objects;                 /* list order */
     pfd_object **tail;               /* per node: the last object of its sub-diagram */
     view_slot *slots;
     uint32_t mask;
     int32_t *linked;                 /* nodes whose sub-diagram is in an entry of its own */
     int32_t linked_count;
-    void *block;
+    void *block;                     /* tail, slots and linked */
 };
 
 uint32_t slot_of(const placing &p, int32_t view)
@@ -43,54 +56,68 @@ uint32_t slot_of(const placing &p, int32_t view)
 
 bool is_inline(const pfd_view *view) { return pfd_text_all(' ', view->in_name, PFD_NAME_LEN) != 0; }
 
+/* The objects from `first` up to `end` into p->objects, which grows by
+ * doubling; false when memory is refused. */
+bool gather(placing *p, pfd_object *first, pfd_object *end)
+{
+    int32_t capacity = 0;
+    for (pfd_object *o = first; o && o != end; o = o->next) {
+        void *objects = p->objects;
+        if (!pfd_store_room_for_one(p->pool, &objects, p->count, &capacity, sizeof(placed))) return false;
+        p->objects = static_cast<placed *>(objects);
+        const int32_t i = p->count++;
+        const pfd_view *view = pfd_store_view(o);
+        const int32_t holds = !view ? HOLDS_NOTHING : is_inline(view) ? HOLDS_INLINE : HOLDS_LINKED;
+        p->objects[i] = placed{o, o->view, i, o->subview, holds};
+        p->inline_count += holds == HOLDS_INLINE;
+    }
+    return true;
+}
+
 bool prepare(pfd_widget *widget, placing *p, pfd_object *first, pfd_object *end)
 {
-    int32_t count = 0;
-    for (pfd_object *o = first; o && o != end; o = o->next) ++count;
+    p->pool = widget->defaults->record_pool;
+    if (!gather(p, first, end)) return false;
+    const int32_t count = p->count;
     uint32_t capacity = 16;
-    while (capacity < 2u * static_cast<uint32_t>(count) + 2) capacity <<= 1;
-    const size_t bytes = sizeof(view_slot) * capacity + (2 * sizeof(pfd_object *) + 2 * sizeof(int32_t)) * count;
-    p->block = host_mem_pool_alloc(widget->defaults->record_pool, bytes);
+    while (capacity < 2u * static_cast<uint32_t>(p->inline_count) + 2) capacity <<= 1;
+    const size_t bytes = sizeof(view_slot) * capacity + (sizeof(pfd_object *) + sizeof(int32_t)) * count;
+    p->block = host_mem_pool_alloc(p->pool, bytes);
     if (!p->block) return false;
     char *at = static_cast<char *>(p->block);
     p->slots = reinterpret_cast<view_slot *>(at);
     at += sizeof(view_slot) * capacity;
-    p->objects = reinterpret_cast<pfd_object **>(at);
-    at += sizeof(pfd_object *) * count;
     p->tail = reinterpret_cast<pfd_object **>(at);
     at += sizeof(pfd_object *) * count;
-    p->parent = reinterpret_cast<int32_t *>(at);
-    at += sizeof(int32_t) * count;
     p->linked = reinterpret_cast<int32_t *>(at);
     p->mask = capacity - 1;
-    p->count = count;
     for (uint32_t i = 0; i < capacity; ++i) p->slots[i].node = -1;
 
-    int32_t i = 0;
-    for (pfd_object *o = first; o && o != end; o = o->next, ++i) {
-        p->objects[i] = o;
-        p->parent[i] = i;
-        const pfd_view *view = pfd_store_view(o);
-        if (!view) continue;
-        if (!is_inline(view)) {
-            p->linked[p->linked_count++] = i;
-            continue;
-        }
-        view_slot &slot = p->slots[slot_of(*p, o->subview)];
+    for (int32_t i = 0; i < count; ++i) {
+        const placed &o = p->objects[i];
+        if (o.holds == HOLDS_LINKED) p->linked[p->linked_count++] = i;
+        if (o.holds != HOLDS_INLINE) continue;
+        view_slot &slot = p->slots[slot_of(*p, o.subview)];
         if (slot.node >= 0) continue;  /* the first node naming a view takes it */
-        slot.view = o->subview;
+        slot.view = o.subview;
         slot.node = i;
     }
     return true;
 }
 
+void release(placing &p)
+{
+    if (p.block) host_mem_pool_free(p.pool, p.block);
+    if (p.objects) host_mem_pool_free(p.pool, p.objects);
+}
+
 int32_t root_of(placing &p, int32_t i)
 {
     int32_t root = i;
-    while (p.parent[root] != root) root = p.parent[root];
-    while (p.parent[i] != root) {
-        const int32_t next = p.parent[i];
-        p.parent[i] = root;
+    while (p.objects[root].parent != root) root = p.objects[root].parent;
+    while (p.objects[i].parent != root) {
+        const int32_t next = p.objects[i].parent;
+        p.objects[i].parent = root;
         i = next;
     }
     return root;
@@ -106,8 +133,8 @@ void unlink(pfd_widget *widget, pfd_object *o)
 
 void move_into(placing &p, pfd_widget *widget, int32_t i, int32_t node_index)
 {
-    pfd_object *o = p.objects[i];
-    pfd_object *node = p.objects[node_index];
+    pfd_object *o = p.objects[i].object;
+    pfd_object *node = p.objects[node_index].object;
     pfd_view *view = node->subdiagram;
     unlink(widget, o);
     pfd_object *&tail = p.tail[node_index];
@@ -117,13 +144,13 @@ void move_into(placing &p, pfd_widget *widget, int32_t i, int32_t node_index)
     tail = o;
     for (pfd_object *segment = o; segment; segment = pfd_store_next_segment(segment)) segment->sub_parent = node;
     if (o->type == PFD_T_TITLE && !view->title) view->title = o;
-    p.parent[i] = node_index;
+    p.objects[i].parent = node_index;
 }
 
 void move_inline_objects(placing &p, pfd_widget *widget)
 {
     for (int32_t i = 0; i < p.count; ++i) {
-        const view_slot &slot = p.slots[slot_of(p, p.objects[i]->view)];
+        const view_slot &slot = p.slots[slot_of(p, p.objects[i].view)];
         const int32_t node = slot.node;
         if (node < 0 || node == i) continue;
         /* An object never goes below itself (ill-made views that name each other). */
@@ -215,17 +242,18 @@ int32_t pfd_place_subdiagrams(pfd_widget *widget, pfd_object *first, pfd_object 
 {
     placing p{};
     if (!prepare(widget, &p, first, end)) {
+        release(p);
         pfd_store_message(widget, k_no_memory, name);
         return 1;
     }
     move_inline_objects(p, widget);
     int32_t result = 0;
     for (int32_t k = 0; k < p.linked_count && result == 0; ++k) {
-        if (!load_linked(widget, p.objects[p.linked[k]])) {
+        if (!load_linked(widget, p.objects[p.linked[k]].object)) {
             pfd_store_message(widget, k_no_memory, name);
             result = 1;
         }
     }
-    host_mem_pool_free(widget->defaults->record_pool, p.block);
+    release(p);
     return result;
 }
