@@ -83,11 +83,19 @@ Links plain_walk(const std::vector<Plain> &o)
     return l;
 }
 
-class LinkIndex : public StoreTest, public ::testing::WithParamInterface<unsigned> {};
+// A seed, the step between ids and how many there are: ids far apart (all
+// alike in their low bits) link as ids counting up do.
+struct Diagram {
+    unsigned seed;
+    int id_step, ids;
+};
+
+class LinkIndex : public StoreTest, public ::testing::WithParamInterface<Diagram> {};
 
 TEST_P(LinkIndex, GivesThePlainWalksResult)
 {
-    std::mt19937 random(GetParam());
+    const Diagram d = GetParam();
+    std::mt19937 random(d.seed);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     const char *labels[] = {"", "A", "B", "C", "a  ", "PFD3"};
     host_list_id id = 0;
@@ -98,7 +106,7 @@ TEST_P(LinkIndex, GivesThePlainWalksResult)
         host_list *item = duv::ops::host_list_from_id(testsupport::add_item(diagram, std::to_string(count - i)));
         const bool segment = pick(0, 2) > 0;
         put_num(item, "_TYPE_", segment ? PFD_T_ARROW : PFD_T_RECT);
-        put_num(item, "_ID_", pick(1, 40));
+        put_num(item, "_ID_", d.id_step * pick(1, d.ids));
         put_num(item, "_VUE_", pick(1, 2));
         put_text(item, "_LABEL_", labels[pick(0, 5)]);
         put_num(item, "_X1_", 10 * pick(0, 3));
@@ -106,8 +114,8 @@ TEST_P(LinkIndex, GivesThePlainWalksResult)
         put_num(item, "_X2_", 10 * pick(0, 3));
         put_num(item, "_Y2_", 10 * pick(0, 3));
         if (!segment) continue;
-        put_num(item, "_HID_", pick(0, 4) ? pick(1, 40) : testsupport::missing_value());
-        put_num(item, "_TID_", pick(0, 4) ? pick(1, 40) : testsupport::missing_value());
+        put_num(item, "_HID_", pick(0, 4) ? d.id_step * pick(1, d.ids) : testsupport::missing_value());
+        put_num(item, "_TID_", pick(0, 4) ? d.id_step * pick(1, d.ids) : testsupport::missing_value());
         if (pick(0, 3) == 0) put_text(item, "_HLABEL_", labels[pick(0, 5)]);
         if (pick(0, 3) == 0) put_text(item, "_TLABEL_", labels[pick(0, 5)]);
     }
@@ -162,6 +170,8 @@ TEST_P(LinkIndex, GivesThePlainWalksResult)
     EXPECT_EQ(invariants(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(RandomDiagrams, LinkIndex, ::testing::Values(1u, 2u, 3u, 17u, 99u));
+INSTANTIATE_TEST_SUITE_P(RandomDiagrams, LinkIndex,
+                         ::testing::Values(Diagram{1, 1, 40}, Diagram{2, 1, 40}, Diagram{3, 1, 40}, Diagram{17, 1, 40},
+                                           Diagram{99, 1, 40}, Diagram{5, 1 << 20, 100}, Diagram{6, 1 << 20, 100}));
 
 }  // namespace
