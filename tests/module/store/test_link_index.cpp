@@ -172,6 +172,9 @@ TEST_P(LinkIndex, GivesThePlainWalksResult)
 
 INSTANTIATE_TEST_SUITE_P(RandomDiagrams, LinkIndex,
                          ::testing::Values(Diagram{1, 1, 40}, Diagram{2, 1, 40}, Diagram{3, 1, 40}, Diagram{17, 1, 40},
-                                           Diagram{99, 1, 40}, Diagram{5, 1 << 20, 100}, Diagram{6, 1 << 20, 100}));
+                                           Diagram{99, 1, 40}, Diagram{5, 1 << 20, 100}, Diagram{6, 1 << 20, 100}),
+                         [](const ::testing::TestParamInfo<Diagram> &info) {
+                             return "seed" + std::to_string(info.param.seed) + "_step" + std::to_string(info.param.id_step);
+                         });
 
 }  // namespace
