@@ -14,8 +14,6 @@
 #include "model/model.h"
 #include "text/label_edit.h"
 
-#include <string.h>
-
 namespace {
 
 // ---- 1. Helpers: which objects meet a rectangle ---------------------------
@@ -162,38 +160,24 @@ void draw_listed(pfd_widget *widget, pfd_object *o, const host_rect &clip)
 /* The objects that meet the rectangle, in list order, each with its pass:
  * gathered in one walk along the list, so that a large diagram costs one
  * cache miss per object instead of one per object and pass. */
-struct pass_list {
-    host_pool *pool;
-    pfd_object **objects;
-    uint8_t *passes;
-    int32_t count, capacity;
+struct passed {
+    pfd_object *object;
+    int32_t pass;
 };
 
-bool gather_passes(pass_list &l, pfd_object *first, pfd_widget *widget, const host_rect &r)
+bool gather_passes(pfd_widget *widget, const host_rect &r, passed **list, int32_t *count)
 {
-    for (pfd_object *o = first; o; o = o->next) {
-        static const pass k_all[3] = {k_arrows, k_hollow, k_filled};
-        int p = -1;  /* the title is drawn by itself */
+    static const pass k_all[3] = {k_arrows, k_hollow, k_filled};
+    int32_t capacity = 0;
+    for (pfd_object *o = widget->first_object; o; o = o->next) {
+        int32_t p = -1;  /* the title is drawn by itself */
         for (pass each : k_all)
             if (p < 0 && in_pass(o, each)) p = each;
         if (p < 0 || !object_meets(widget, o, r)) continue;
-        if (l.count == l.capacity) {
-            const int32_t grown = l.capacity ? l.capacity * 2 : 256;
-            void *block = host_mem_pool_alloc(l.pool, static_cast<size_t>(grown) * (sizeof(pfd_object *) + 1));
-            if (!block) return false;
-            auto *objects = static_cast<pfd_object **>(block);
-            auto *passes = reinterpret_cast<uint8_t *>(objects + grown);
-            if (l.count) {
-                memcpy(objects, l.objects, sizeof(pfd_object *) * l.count);
-                memcpy(passes, l.passes, static_cast<size_t>(l.count));
-                host_mem_pool_free(l.pool, l.objects);
-            }
-            l.objects = objects;
-            l.passes = passes;
-            l.capacity = grown;
-        }
-        l.objects[l.count] = o;
-        l.passes[l.count++] = static_cast<uint8_t>(p);
+        void *grown = *list;
+        if (!pfd_room_for_one(widget->defaults, &grown, *count, &capacity, sizeof(passed))) return false;
+        *list = static_cast<passed *>(grown);
+        (*list)[(*count)++] = passed{o, p};
     }
     return true;
 }
@@ -204,18 +188,19 @@ void draw_passes(pfd_widget *widget, const host_rect &r, const host_rect &clip)
     const pass on_top[3] = {k_arrows, k_hollow, k_filled};
     const pass below[3] = {k_hollow, k_filled, k_arrows};
     const pass *order = nodes_on_top ? on_top : below;
-    pass_list l{widget->defaults ? widget->defaults->record_pool : nullptr, nullptr, nullptr, 0, 0};
-    if (l.pool && gather_passes(l, widget->first_object, widget, r)) {
+    passed *list = nullptr;
+    int32_t count = 0;
+    if (widget->defaults && gather_passes(widget, r, &list, &count)) {
         for (int i = 0; i < 3; ++i)
-            for (int32_t k = 0; k < l.count; ++k)
-                if (l.passes[k] == order[i]) draw_listed(widget, l.objects[k], clip);
+            for (int32_t k = 0; k < count; ++k)
+                if (list[k].pass == order[i]) draw_listed(widget, list[k].object, clip);
     } else {
         /* No memory for the list: a walk per pass draws the same. */
         for (int i = 0; i < 3; ++i)
             for (pfd_object *o = widget->first_object; o; o = o->next)
                 if (in_pass(o, order[i]) && object_meets(widget, o, r)) draw_listed(widget, o, clip);
     }
-    if (l.objects) host_mem_pool_free(l.pool, l.objects);
+    if (list) host_mem_pool_free(widget->defaults->record_pool, list);
 }
 
 void draw_title(pfd_widget *widget, const host_rect &r, const host_rect &clip, bool buffered)

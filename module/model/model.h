@@ -16,6 +16,12 @@ void *pfd_alloc(pfd_defaults *defaults, int32_t kind);
 /* Clear a record and push it on its kind's free list (notes blocks go back to
  * the host pool). */
 void pfd_free_record(pfd_defaults *defaults, int32_t kind, void *record);
+/* Room for one more entry in a scratch array of `size`-byte entries from the
+ * record pool, holding `count` of `*capacity`: a full array is moved into one
+ * twice as large (walks that gather a long list's objects grow one so). False,
+ * the array as it was, when memory is refused; the caller frees the array
+ * with host_mem_pool_free. */
+bool pfd_room_for_one(pfd_defaults *defaults, void **array, int32_t count, int32_t *capacity, size_t size);
 
 /* Make at least `count` free bytes at the top of the text pool, compacting
  * every object's text in walk order with `editing` (may be null) last.

@@ -106,3 +106,18 @@ void pfd_free_record(pfd_defaults *defaults, int32_t kind, void *record)
     set_free_link(kind, record, defaults->free_lists[kind]);
     defaults->free_lists[kind] = record;
 }
+
+bool pfd_room_for_one(pfd_defaults *defaults, void **array, int32_t count, int32_t *capacity, size_t size)
+{
+    if (count < *capacity) return true;
+    const int32_t grown = *capacity ? *capacity * 2 : 256;
+    void *moved = host_mem_pool_alloc(defaults->record_pool, size * static_cast<size_t>(grown));
+    if (!moved) return false;
+    if (*array) {
+        memcpy(moved, *array, size * static_cast<size_t>(count));
+        host_mem_pool_free(defaults->record_pool, *array);
+    }
+    *array = moved;
+    *capacity = grown;
+    return true;
+}

@@ -116,12 +116,11 @@ int32_t first_with(const index_table &table, uint64_t key)
  * doubling; false when memory is refused. */
 bool gather(link_index *index, pfd_object *first, pfd_object *end)
 {
-    host_pool *pool = index->widget->defaults->record_pool;
     int32_t capacity = 0;
     index->count = 0;
     for (pfd_object *o = first; o && o != end; o = o->next) {
         void *entries = index->entries;
-        if (!pfd_store_room_for_one(pool, &entries, index->count, &capacity, sizeof(link_entry))) return false;
+        if (!pfd_room_for_one(index->widget->defaults, &entries, index->count, &capacity, sizeof(link_entry))) return false;
         index->entries = static_cast<link_entry *>(entries);
         const int32_t length = label_length(o);
         link_entry &e = index->entries[index->count++];

@@ -107,10 +107,6 @@ inline pfd_object *pfd_store_next_segment(const pfd_object *segment)
 
 /* The last object of a list (null for an empty one). */
 pfd_object *pfd_store_last(pfd_object *first);
-/* Room for one more entry in an array of `size`-byte entries from `pool`
- * holding `count` of `*capacity`: a full array is moved into one twice as
- * large. False, the array as it was, when memory is refused. */
-bool pfd_store_room_for_one(host_pool *pool, void **array, int32_t count, int32_t *capacity, size_t size);
 
 /* Which sub-diagrams a walk enters. */
 enum pfd_enter {

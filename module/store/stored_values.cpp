@@ -103,21 +103,6 @@ void pfd_store_reject(pfd_widget *widget, int32_t number, const char *key, int32
 
 /* ---- Lists and walks ------------------------------------------------------------------------ */
 
-bool pfd_store_room_for_one(host_pool *pool, void **array, int32_t count, int32_t *capacity, size_t size)
-{
-    if (count < *capacity) return true;
-    const int32_t grown = *capacity ? *capacity * 2 : 1024;
-    void *moved = host_mem_pool_alloc(pool, size * static_cast<size_t>(grown));
-    if (!moved) return false;
-    if (*array) {
-        memcpy(moved, *array, size * static_cast<size_t>(count));
-        host_mem_pool_free(pool, *array);
-    }
-    *array = moved;
-    *capacity = grown;
-    return true;
-}
-
 pfd_object *pfd_store_last(pfd_object *first)
 {
     pfd_object *last = first;

@@ -35,7 +35,7 @@ struct placed {
 };
 
 struct placing {
-    host_pool *pool;
+    pfd_defaults *defaults;
     int32_t count;
     int32_t inline_count;            /* nodes with a sub-diagram inline: the keys of slots */
     placed *objects;                 /* list order */
@@ -63,7 +63,7 @@ bool gather(placing *p, pfd_object *first, pfd_object *end)
     int32_t capacity = 0;
     for (pfd_object *o = first; o && o != end; o = o->next) {
         void *objects = p->objects;
-        if (!pfd_store_room_for_one(p->pool, &objects, p->count, &capacity, sizeof(placed))) return false;
+        if (!pfd_room_for_one(p->defaults, &objects, p->count, &capacity, sizeof(placed))) return false;
         p->objects = static_cast<placed *>(objects);
         const int32_t i = p->count++;
         const pfd_view *view = pfd_store_view(o);
@@ -76,13 +76,13 @@ bool gather(placing *p, pfd_object *first, pfd_object *end)
 
 bool prepare(pfd_widget *widget, placing *p, pfd_object *first, pfd_object *end)
 {
-    p->pool = widget->defaults->record_pool;
+    p->defaults = widget->defaults;
     if (!gather(p, first, end)) return false;
     const int32_t count = p->count;
     uint32_t capacity = 16;
     while (capacity < 2u * static_cast<uint32_t>(p->inline_count) + 2) capacity <<= 1;
     const size_t bytes = sizeof(view_slot) * capacity + (sizeof(pfd_object *) + sizeof(int32_t)) * count;
-    p->block = host_mem_pool_alloc(p->pool, bytes);
+    p->block = host_mem_pool_alloc(p->defaults->record_pool, bytes);
     if (!p->block) return false;
     char *at = static_cast<char *>(p->block);
     p->slots = reinterpret_cast<view_slot *>(at);
@@ -107,8 +107,8 @@ bool prepare(pfd_widget *widget, placing *p, pfd_object *first, pfd_object *end)
 
 void release(placing &p)
 {
-    if (p.block) host_mem_pool_free(p.pool, p.block);
-    if (p.objects) host_mem_pool_free(p.pool, p.objects);
+    if (p.block) host_mem_pool_free(p.defaults->record_pool, p.block);
+    if (p.objects) host_mem_pool_free(p.defaults->record_pool, p.objects);
 }
 
 int32_t root_of(placing &p, int32_t i)
