@@ -184,17 +184,18 @@ public:
 private:
     bool wanted(const std::string &operation) const { return operation.find(s_.only) != std::string::npos; }
 
-    // The other side's timings, unless only trelvex is measured.
-    Timings measure_other(const Job &job, int reps, double limit = 0) const
+    // Ours and the other side's, a repetition of each in turn (ours alone
+    // when only trelvex is measured, or with the reason the other is not).
+    void measure(Row &r, const Job &ours, const Job &theirs, double limit = 0, std::string skipped = {}) const
     {
-        Timings t;
-        if (s_.ours_only) {
-            t.skipped = "not measured";
-            return t;
+        if (s_.ours_only) skipped = "not measured";
+        if (!skipped.empty()) {
+            r.ours = compare::time_job(ours, reps_);
+            r.theirs.skipped = skipped;
+            return;
         }
-        t = compare::time_job(job, reps);
-        t.limit = limit;
-        return t;
+        compare::time_pair(ours, theirs, reps_, r.ours, r.theirs);
+        r.theirs.limit = limit;
     }
 
     void say(const std::string &what) const
@@ -216,25 +217,22 @@ private:
         const std::string kind = suffix(p);
         Row r = row(std::string("render ") + kind, std::string("neato -n2 -T") + kind);
         const std::string ours = (out_ / ("trelvex." + kind)).string(), theirs = (out_ / ("graphviz." + kind)).string();
-        say(r.operation);
+        say(r.operation + " and " + r.against);
         // Each render starts as a fresh process would: no text widths remembered.
-        r.ours = compare::time_job(Job{[this] {
-                                           widget_.close();
-                                           duv::pango_forget_text_widths();
-                                           return Outcome{};
-                                       },
-                                       [&] { return render(widget_, json_, page_, p, ours); }},
-                                   reps_);
-        widget_.close();
-        if (p == Picture::pdf && s_.graphviz_pdf_most > 0 && objects_ > s_.graphviz_pdf_most) {
-            r.theirs.skipped = "skipped above " + std::to_string(s_.graphviz_pdf_most) + " objects (--quick)";
-            return r;
-        }
-        say(r.against);
+        const Job render_job{[this] {
+                                 widget_.close();
+                                 duv::pango_forget_text_widths();
+                                 return Outcome{};
+                             },
+                             [&] { return render(widget_, json_, page_, p, ours); }};
         const std::vector<std::string> argv = {"neato", "-n2", "-T" + kind, dot_.string(), "-o", theirs};
         const double limit = s_.graphviz_limit;
-        r.theirs = measure_other(Job{nullptr, [&] { return compare::run_program(argv, limit); }}, reps_, limit);
-        if (p == Picture::png) r.note = png_sizes(ours, theirs);
+        std::string skipped;
+        if (p == Picture::pdf && s_.graphviz_pdf_most > 0 && objects_ > s_.graphviz_pdf_most)
+            skipped = "skipped above " + std::to_string(s_.graphviz_pdf_most) + " objects (--quick)";
+        measure(r, render_job, Job{nullptr, [&] { return compare::run_program(argv, limit); }}, limit, skipped);
+        widget_.close();
+        if (p == Picture::png && skipped.empty() && !s_.ours_only) r.note = png_sizes(ours, theirs);
         return r;
     }
 
@@ -252,15 +250,15 @@ private:
     {
         Row r = row("load list form", "simdjson parse");
         say(r.operation);
-        r.ours = compare::time_job(Job{[this] {
-                                           widget_.close();
-                                           return Outcome{};
-                                       },
-                                       [this] { return opened(widget_, json_); }},
-                                   reps_);
-        widget_.close();
         compare::BareJson bare;
-        r.theirs = measure_other(Job{nullptr, [&] { return bare.parse(json_.string()); }}, reps_);
+        measure(r,
+                Job{[this] {
+                        widget_.close();
+                        return Outcome{};
+                    },
+                    [this] { return opened(widget_, json_); }},
+                Job{nullptr, [&] { return bare.parse(json_.string()); }});
+        widget_.close();
         return r;
     }
 
@@ -269,19 +267,21 @@ private:
         Row r = row("save list form", "RapidJSON write");
         say(r.operation);
         const fs::path entry = out_ / "cat" / "saved.slist";
-        r.ours = compare::time_job(Job{[this] { return opened_once(json_); },
-                                       [&] {
-                                           std::string error;
-                                           return widget_.save_entry(entry, error) ? Outcome{} : Outcome::failed(error);
-                                       }},
-                                   reps_);
         compare::BareJson bare;
-        if (Outcome o = bare.keep_source(json_.string()); !o.ok) {
-            r.theirs.outcome = o;
-            return r;
+        if (!s_.ours_only) {
+            if (Outcome o = bare.keep_source(json_.string()); !o.ok) {
+                r.theirs.outcome = o;
+                return r;
+            }
         }
         const std::string target = (out_ / "bare.json").string();
-        r.theirs = measure_other(Job{nullptr, [&] { return bare.serialise(target); }}, reps_);
+        measure(r,
+                Job{[this] { return opened_once(json_); },
+                    [&] {
+                        std::string error;
+                        return widget_.save_entry(entry, error) ? Outcome{} : Outcome::failed(error);
+                    }},
+                Job{nullptr, [&] { return bare.serialise(target); }});
         return r;
     }
 
@@ -289,15 +289,15 @@ private:
     {
         Row r = row("load table form", "SQLite read");
         say(r.operation);
-        r.ours = compare::time_job(Job{[this] {
-                                           widget_.close();
-                                           return Outcome{};
-                                       },
-                                       [this] { return opened(widget_, sqlite_); }},
-                                   reps_);
-        widget_.close();
         compare::BareSqlite bare;
-        r.theirs = measure_other(Job{nullptr, [&] { return bare.read(sqlite_.string(), table_); }}, reps_);
+        measure(r,
+                Job{[this] {
+                        widget_.close();
+                        return Outcome{};
+                    },
+                    [this] { return opened(widget_, sqlite_); }},
+                Job{nullptr, [&] { return bare.read(sqlite_.string(), table_); }});
+        widget_.close();
         r.note = "the load re-routes every bent arrow";
         return r;
     }
@@ -307,26 +307,25 @@ private:
         Row r = row("save table form", "SQLite insert");
         say(r.operation);
         const fs::path target = out_ / "saved.sqlite";
-        r.ours = compare::time_job(Job{[&] {
-                                           removed(target);
-                                           return opened_once(json_);
-                                       },
-                                       [&] {
-                                           std::string error;
-                                           return widget_.save_table(target, table_, error) ? Outcome{}
-                                                                                            : Outcome::failed(error);
-                                       }},
-                                   reps_);
         compare::BareSqlite bare;
-        if (Outcome o = bare.keep_rows(sqlite_.string(), table_); !o.ok) {
-            r.theirs.outcome = o;
-            return r;
+        if (!s_.ours_only) {
+            if (Outcome o = bare.keep_rows(sqlite_.string(), table_); !o.ok) {
+                r.theirs.outcome = o;
+                return r;
+            }
         }
         const fs::path bare_target = out_ / "bare.sqlite";
-        r.theirs = measure_other(Job{[&] { return removed(bare_target); },
-                              [&] { return bare.insert(bare_target.string(), table_); }},
-                          reps_);
-        r.note = std::to_string(bare.rows()) + " rows";
+        measure(r,
+                Job{[&] {
+                        removed(target);
+                        return opened_once(json_);
+                    },
+                    [&] {
+                        std::string error;
+                        return widget_.save_table(target, table_, error) ? Outcome{} : Outcome::failed(error);
+                    }},
+                Job{[&] { return removed(bare_target); }, [&] { return bare.insert(bare_target.string(), table_); }});
+        if (!s_.ours_only) r.note = std::to_string(bare.rows()) + " rows";
         return r;
     }
 

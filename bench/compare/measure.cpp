@@ -42,6 +42,27 @@ bool wait_for(pid_t pid, double limit, int &status)
     return false;
 }
 
+// One repetition; false (the reason kept) when it failed or timed out.
+bool time_once(const Job &job, Timings &t)
+{
+    if (job.prepare) {
+        Outcome ready = job.prepare();
+        if (!ready.ok) {
+            t.outcome = ready;
+            return false;
+        }
+    }
+    const Clock::time_point start = Clock::now();
+    Outcome done = job.run();
+    const double took = seconds_since(start);
+    if (!done.ok) {
+        t.outcome = done;
+        return false;
+    }
+    t.seconds.push_back(took);
+    return true;
+}
+
 }  // namespace
 
 double Timings::median() const
@@ -59,24 +80,18 @@ double Timings::max() const { return seconds.empty() ? 0 : *std::max_element(sec
 Timings time_job(const Job &job, int reps)
 {
     Timings t;
-    for (int i = 0; i < reps; ++i) {
-        if (job.prepare) {
-            Outcome ready = job.prepare();
-            if (!ready.ok) {
-                t.outcome = ready;
-                break;
-            }
-        }
-        const Clock::time_point start = Clock::now();
-        Outcome done = job.run();
-        const double took = seconds_since(start);
-        if (!done.ok) {
-            t.outcome = done;
-            break;
-        }
-        t.seconds.push_back(took);
-    }
+    for (int i = 0; i < reps; ++i)
+        if (!time_once(job, t)) break;
     return t;
+}
+
+void time_pair(const Job &first, const Job &second, int reps, Timings &first_timings, Timings &second_timings)
+{
+    bool first_going = true, second_going = true;
+    for (int i = 0; i < reps && (first_going || second_going); ++i) {
+        if (first_going) first_going = time_once(first, first_timings);
+        if (second_going) second_going = time_once(second, second_timings);
+    }
 }
 
 Outcome run_program(const std::vector<std::string> &argv, double limit)

@@ -40,6 +40,11 @@ struct Job {
     std::function<Outcome()> run;
 };
 Timings time_job(const Job &job, int reps);
+// Two operations timed side by side: a repetition of one, then one of the
+// other, so that both meet the machine as it is at the time (a disk still
+// writing back, a busy neighbour). Either ends its repetitions at its first
+// failure or time-out; the other goes on.
+void time_pair(const Job &first, const Job &second, int reps, Timings &first_timings, Timings &second_timings);
 
 // Runs a program (argv[0] found on PATH) with stdout and stderr discarded, killed
 // when it runs longer than `limit` seconds (0: no limit).
