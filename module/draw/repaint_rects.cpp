@@ -140,12 +140,12 @@ void draw_page_breaks(const pfd_widget *widget, const host_rect &r, const host_r
 
 enum pass { k_arrows, k_hollow, k_filled };
 
-bool in_pass(const pfd_object *o, pass p)
+/* The pass an object is drawn in; -1 for the title, which is drawn by itself. */
+int32_t pass_of(const pfd_object *o)
 {
-    if (p == k_arrows) return o->type == PFD_T_ARROW;
-    if (o->type == PFD_T_ARROW || o->type == PFD_T_TITLE) return false;
-    const bool hollow = (o->shape_style & 1) != 0;
-    return p == k_hollow ? hollow : !hollow;
+    if (o->type == PFD_T_ARROW) return k_arrows;
+    if (o->type == PFD_T_TITLE) return -1;
+    return (o->shape_style & 1) != 0 ? k_hollow : k_filled;
 }
 
 void draw_listed(pfd_widget *widget, pfd_object *o, const host_rect &clip)
@@ -167,12 +167,9 @@ struct passed {
 
 bool gather_passes(pfd_widget *widget, const host_rect &r, passed **list, int32_t *count)
 {
-    static const pass k_all[3] = {k_arrows, k_hollow, k_filled};
     int32_t capacity = 0;
     for (pfd_object *o = widget->first_object; o; o = o->next) {
-        int32_t p = -1;  /* the title is drawn by itself */
-        for (pass each : k_all)
-            if (p < 0 && in_pass(o, each)) p = each;
+        const int32_t p = pass_of(o);
         if (p < 0 || !object_meets(widget, o, r)) continue;
         void *grown = *list;
         if (!pfd_room_for_one(widget->defaults, &grown, *count, &capacity, sizeof(passed))) return false;
@@ -198,7 +195,7 @@ void draw_passes(pfd_widget *widget, const host_rect &r, const host_rect &clip)
         /* No memory for the list: a walk per pass draws the same. */
         for (int i = 0; i < 3; ++i)
             for (pfd_object *o = widget->first_object; o; o = o->next)
-                if (in_pass(o, order[i]) && object_meets(widget, o, r)) draw_listed(widget, o, clip);
+                if (pass_of(o) == order[i] && object_meets(widget, o, r)) draw_listed(widget, o, clip);
     }
     if (list) host_mem_pool_free(widget->defaults->record_pool, list);
 }

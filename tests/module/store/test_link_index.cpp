@@ -83,10 +83,11 @@ Links plain_walk(const std::vector<Plain> &o)
     return l;
 }
 
-// A seed, the step between ids and how many there are: ids far apart (all
-// alike in their low bits) link as ids counting up do.
+// Where the random numbers start, the step between ids and how many there
+// are: ids far from each other (all alike in their low bits) link as ids
+// counting up do.
 struct Diagram {
-    unsigned seed;
+    unsigned random_start;
     int id_step, ids;
 };
 
@@ -95,7 +96,7 @@ class LinkIndex : public StoreTest, public ::testing::WithParamInterface<Diagram
 TEST_P(LinkIndex, GivesThePlainWalksResult)
 {
     const Diagram d = GetParam();
-    std::mt19937 random(d.seed);
+    std::mt19937 random(d.random_start);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     const char *labels[] = {"", "A", "B", "C", "a  ", "PFD3"};
     host_list_id id = 0;
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(RandomDiagrams, LinkIndex,
                          ::testing::Values(Diagram{1, 1, 40}, Diagram{2, 1, 40}, Diagram{3, 1, 40}, Diagram{17, 1, 40},
                                            Diagram{99, 1, 40}, Diagram{5, 1 << 20, 100}, Diagram{6, 1 << 20, 100}),
                          [](const ::testing::TestParamInfo<Diagram> &info) {
-                             return "seed" + std::to_string(info.param.seed) + "_step" + std::to_string(info.param.id_step);
+                             return "from" + std::to_string(info.param.random_start) + "_step" + std::to_string(info.param.id_step);
                          });
 
 }  // namespace
