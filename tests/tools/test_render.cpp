@@ -5,6 +5,7 @@
 #include <poppler.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +198,43 @@ TEST_F(RenderView, ANodeThatIsNotThereOrHasNoSubDiagramIsRefused)
             EXPECT_EQ(files_written(), 1u) << "only the diagram: " << c.view << size;
         }
     }
+}
+
+std::string bytes_of(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t count_of(const std::string &text, const std::string &what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Only the final drawing reaches the picture: not the top level drawn on
+// the way to a view (in a vector picture it would lie hidden beneath, its
+// texts still found), and the view once; sized to fit, the picture is the
+// one a widget of that size draws.
+TEST_F(RenderView, OnlyTheViewReachesThePictureWithOrWithoutASize)
+{
+    const Outcome fitted = render(diagram().string() + " --view PARENT -o " + (folder / "fitted.svg").string());
+    ASSERT_EQ(fitted.status, 0) << fitted.err;
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(fitted.out.substr(fitted.out.find(": ") + 2).c_str(), "%d x %d", &width, &height), 2)
+        << fitted.out;
+    EXPECT_EQ(width, 160 + 2 + 20);  // CHILD's right edge, its shadow and the margin
+    const Outcome sized = render(diagram().string() + " --view PARENT -o " + (folder / "sized.svg").string() +
+                                 " --width " + std::to_string(width) + " --height " + std::to_string(height));
+    ASSERT_EQ(sized.status, 0) << sized.err;
+    const std::string picture = bytes_of(folder / "sized.svg");
+    EXPECT_EQ(bytes_of(folder / "fitted.svg"), picture);
+    EXPECT_EQ(count_of(picture, "fill=\"#f80\""), 1u) << picture;  // CHILD
+    EXPECT_EQ(count_of(picture, "fill=\"#0a0\""), 0u) << picture;  // PARENT, at the top level
+    EXPECT_EQ(count_of(picture, "fill=\"#fe0\""), 0u) << picture;  // OTHER, at the top level
 }
 
 }  // namespace
