@@ -122,7 +122,7 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
     widget->repaint_all();
     session.print_messages(err);
     const int32_t rc = finish(*drawing, format);
-    session.close();
+    session.end_with_process();
     if (rc != HOST_OK) {
         fs::remove(partial, ec);
         return fail(err, options.output + ": could not be written");

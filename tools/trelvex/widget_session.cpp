@@ -1,6 +1,14 @@
 // widget_session.cpp: loading the module, telling a widget where its diagram is, and opening it in a window.
 #include "widget_session.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TRELVEX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRELVEX_SANITIZED 1
+#endif
+#endif
+
 #include "catalog/libraries.h"
 #include "core/world.h"
 #include "gfx/gfx_ops.h"
@@ -11,9 +19,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace trelvex {
@@ -90,6 +101,13 @@ WidgetSession::WidgetSession()
 
 WidgetSession::~WidgetSession()
 {
+#ifndef TRELVEX_SANITIZED
+    if (end_with_process_) {
+        (void)widget_.release();
+        (void)host_.release();
+        return;
+    }
+#endif
     close();
     module_.unload();
     host_.reset();
@@ -260,6 +278,17 @@ host_list_id WidgetSession::diagram_list(duv::WidgetHost &widget)
         return 0;
     }
     return list;
+}
+
+int end_process(int status)
+{
+#ifndef TRELVEX_SANITIZED
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+    return status;
 }
 
 }  // namespace trelvex

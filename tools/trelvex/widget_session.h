@@ -54,6 +54,12 @@ public:
     duv::WidgetHost *open(const DiagramSource &source, int width, int height, std::unique_ptr<duv::Device> device,
                           std::string &error);
     void close();
+    // The command is done and the process ends with it (end_process): the
+    // session's end frees nothing; the widget, its diagram and the host's
+    // lists go with the process, which is much faster than freeing them
+    // piece by piece. Sanitizer builds still tear everything down, so that
+    // leaks stay visible.
+    void end_with_process() { end_with_process_ = true; }
 
     // A widget made from a script's options (the option items of its instance
     // list), set up and displayed as a host frame would. Null with a reason.
@@ -83,6 +89,13 @@ private:
     host_list_id options_ = 0;
     size_t first_message_ = 0;  // what was said before the last open
     size_t first_log_line_ = 0;
+    bool end_with_process_ = false;
 };
+
+// Ends the process with `status` once the output streams are flushed,
+// without destroying what the host keeps for the life of the process (its
+// lists, fonts, data sets): nothing there is left to write. Sanitizer builds
+// return `status` to end normally.
+int end_process(int status);
 
 }  // namespace trelvex
