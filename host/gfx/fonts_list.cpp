@@ -34,7 +34,7 @@ public:
         const ListItem *item = find(name);
         if (!item) return;
         if (item->value.kind != ItemKind::character) return fail(HOST_E_TYPE);
-        const std::string &value = item->value.text;
+        const std::string_view value = item->value.text;
         if (value.size() > N) return fail(HOST_E_RANGE);
         std::memset(field, ' ', N);
         std::memcpy(field, value.data(), value.size());

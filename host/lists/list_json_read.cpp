@@ -322,6 +322,14 @@ private:
         return HOST_OK;
     }
 
+    // The same into an item's text, decoded in a scratch string first.
+    int32_t decode_text(std::string_view utf8, const char *at, ShortText &text)
+    {
+        if (int32_t rc = decode_text(utf8, at, scratch_)) return rc;
+        text = scratch_;
+        return HOST_OK;
+    }
+
     static std::string unstorable_character(uint32_t code_point)
     {
         char hex[16];
@@ -385,6 +393,7 @@ private:
     std::vector<std::vector<KnownName>> known_;  // names of the last object read at each depth, by place
     KnownName unplaced_;                         // a name decoded beyond the places kept
     std::string error_;
+    std::string scratch_;  // a text being decoded
     bool succeeded_ = false;
 };
 

@@ -114,7 +114,7 @@ int32_t read_text(const ListItem &item, char *buf, int32_t capacity, int32_t *le
 {
     if (!length || capacity < 0 || (!buf && capacity > 0)) return HOST_E_RANGE;
     if (item.value.kind != ItemKind::character) return HOST_E_TYPE;
-    const std::string &text = item.value.text;
+    const std::string_view text = item.value.text;
     size_t copied = std::min(text.size(), static_cast<size_t>(capacity));
     if (copied > 0) std::memcpy(buf, text.data(), copied);
     *length = static_cast<int32_t>(text.size());

@@ -326,7 +326,7 @@ int32_t host_list::set_attributes(size_t index, int32_t a, int32_t b, std::strin
 {
     if (index >= items_.size() || text.size() > duv::kMaxTextLength) return HOST_E_RANGE;
     store_.charge_storage();
-    items_[index].extra = std::make_shared<const duv::ItemAttributes>(duv::ItemAttributes{a, b, std::string(text)});
+    items_[index].extra.set(duv::ItemAttributes{a, b, std::string(text)});
     return HOST_OK;
 }
 

@@ -11,6 +11,7 @@
 #include "core/id_table.h"
 #include "core/pointer_set.h"
 #include "lists/name_index.h"
+#include "lists/short_text.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +47,7 @@ struct ItemValue {
         host_list_id list;    // sub-list: an id (0 or a deleted list's id are kept as given)
         void *pointer;        // pointer or reference: not owned
     };
-    std::string text;         // character: bytes, at most kMaxTextLength
+    ShortText text;           // character: bytes, at most kMaxTextLength
 
     static ItemValue of_number(double value);
     static ItemValue of_text(std::string_view value);
@@ -63,17 +64,45 @@ struct ItemAttributes {
     std::string text;  // at most kMaxTextLength bytes
 };
 
+// An item's attributes, kept out of line: they are seldom set, and items are
+// stored, copied and walked by the million. Copied with the item.
+class AttributesBox {
+public:
+    AttributesBox() = default;
+    AttributesBox(std::nullptr_t) {}  // NOLINT: an item made without attributes
+    AttributesBox(const AttributesBox &other)
+        : held_(other.held_ ? std::make_unique<const ItemAttributes>(*other.held_) : nullptr)
+    {
+    }
+    AttributesBox(AttributesBox &&) noexcept = default;
+    AttributesBox &operator=(const AttributesBox &other)
+    {
+        AttributesBox copy(other);
+        held_.swap(copy.held_);
+        return *this;
+    }
+    AttributesBox &operator=(AttributesBox &&) noexcept = default;
+    ~AttributesBox() = default;
+
+    explicit operator bool() const { return held_ != nullptr; }
+    const ItemAttributes &operator*() const { return *held_; }
+    // Replaces the attributes; throws std::bad_alloc leaving them as they were.
+    void set(ItemAttributes attributes) { held_ = std::make_unique<const ItemAttributes>(std::move(attributes)); }
+
+private:
+    std::unique_ptr<const ItemAttributes> held_;
+};
+
 struct ListItem {
-    std::string name;          // as given (at most kMaxNameLength significant bytes); empty: unnamed
+    ShortText name;            // as given (at most kMaxNameLength significant bytes); empty: unnamed
     ItemValue value;
-    // Seldom set, so kept out of line (items are copied and walked by the
-    // hundred thousand); replaced whole when set, so copies may share them.
-    std::shared_ptr<const ItemAttributes> extra;
+    AttributesBox extra;
     uint64_t serial = 0;       // identity: unique for the life of the process, never 0
 
     // The attributes set on the item; zeros and no text when none were.
     const ItemAttributes &attributes() const;
 };
+static_assert(sizeof(ListItem) <= 64, "an item fits in a cache line");
 
 }  // namespace duv
 

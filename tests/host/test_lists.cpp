@@ -309,7 +309,9 @@ TEST_F(ListsTest, NameLookupAgreesWithALinearSearchAcrossEdits)
                 ASSERT_EQ(list_->find(asked), expected) << "step " << step << " name '" << asked << "'";
             }
         }
-        if (c.filled) EXPECT_GT(list_->size(), 64u) << "the long list stayed long enough to be indexed";
+        if (c.filled) {
+            EXPECT_GT(list_->size(), 64u) << "the long list stayed long enough to be indexed";
+        }
     }
 }
 

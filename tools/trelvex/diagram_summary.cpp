@@ -48,7 +48,7 @@ std::string text(const host_list &list, const std::string &key)
 {
     const duv::ListItem *item = list.find_item(key);
     if (!item || item->value.kind != duv::ItemKind::character) return {};
-    return trimmed(item->value.text);
+    return trimmed(item->value.text.str());
 }
 
 Record read_record(const host_list &list)

@@ -289,7 +289,7 @@ std::vector<std::string> item_names(host_list_id id)
     std::vector<std::string> names;
     const host_list *list = duv::lists().get(id);
     if (!list) return names;
-    for (const auto &item : list->items()) names.push_back(item.name);
+    for (const auto &item : list->items()) names.push_back(item.name.str());
     return names;
 }
 

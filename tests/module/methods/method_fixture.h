@@ -120,7 +120,7 @@ protected:
     {
         std::vector<std::string> out;
         if (host_list *l = list(id))
-            for (const duv::ListItem &item : l->items()) out.push_back(item.name);
+            for (const duv::ListItem &item : l->items()) out.push_back(item.name.str());
         return out;
     }
     static double num(host_list_id id, const char *name)
@@ -154,7 +154,7 @@ protected:
         std::vector<std::string> out;
         if (host_list *l = list(id))
             for (const duv::ListItem &item : l->items())
-                if (item.value.kind == duv::ItemKind::character) out.push_back(item.value.text);
+                if (item.value.kind == duv::ItemKind::character) out.push_back(item.value.text.str());
         return out;
     }
 
