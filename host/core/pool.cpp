@@ -2,28 +2,21 @@
 #include "core/pool.h"
 
 #include "core/host.h"
+#include "core/sanitizer.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TRELVEX_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRELVEX_POOL_ASAN 1
-#endif
-#endif
-
-#ifdef TRELVEX_POOL_ASAN
+#ifdef TRELVEX_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
 
 namespace duv {
 namespace {
 
-#ifdef TRELVEX_POOL_ASAN
+#ifdef TRELVEX_ASAN
 // A poisoned gap after every block, and freed blocks held back for a while
 // before they are handed out again: overruns and use after free then touch
 // poisoned bytes.

@@ -5,7 +5,6 @@
 
 namespace duv {
 
-namespace {
 // Eight bytes at a time: every name and text read from a file comes through here.
 bool all_ascii(std::string_view text)
 {
@@ -20,6 +19,8 @@ bool all_ascii(std::string_view text)
     for (; n > 0; ++p, --n) high |= static_cast<unsigned char>(*p);
     return (high & 0x8080808080808080ull) == 0;
 }
+
+namespace {
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 

@@ -21,6 +21,9 @@ inline std::string utf8_of_latin1(std::string_view latin1)
     return out;
 }
 
+// True when every byte is below 0x80: the text is the same in UTF-8 and Latin-1.
+bool all_ascii(std::string_view text);
+
 // Replaces `out` by the Latin-1 bytes of a UTF-8 text. False when the text
 // holds a character above U+00FF (`bad` receives it) or is not valid UTF-8
 // (`bad` receives 0xFFFFFFFF); `out` is then unspecified.

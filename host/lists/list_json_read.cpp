@@ -322,9 +322,14 @@ private:
         return HOST_OK;
     }
 
-    // The same into an item's text, decoded in a scratch string first.
+    // The same into an item's text: ASCII (nearly every text) as it stands,
+    // others decoded in a scratch string first.
     int32_t decode_text(std::string_view utf8, const char *at, ShortText &text)
     {
+        if (utf8.size() <= kMaxTextLength && all_ascii(utf8)) {
+            text.assign(utf8.data(), utf8.size());
+            return HOST_OK;
+        }
         if (int32_t rc = decode_text(utf8, at, scratch_)) return rc;
         text = scratch_;
         return HOST_OK;

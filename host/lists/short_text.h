@@ -58,11 +58,12 @@ public:
     {
         if (size > UINT32_MAX) throw std::bad_alloc();
         if (size <= kInPlace) {
-            char copy[kInPlace];
-            if (size) std::memmove(copy, data, size);  // `data` may lie in this text
-            release();
-            if (size) std::memcpy(bytes_, copy, size);
+            // `data` may lie in these bytes, or in the heap block they
+            // point to: that block is freed only once the bytes are copied.
+            const char *old = on_heap() ? heap() : nullptr;
+            if (size) std::memmove(bytes_, data, size);
             bytes_[kTag] = static_cast<char>(size);
+            delete[] old;
             return;
         }
         char *heap = new char[size];

@@ -1,15 +1,8 @@
 // widget_session.cpp: loading the module, telling a widget where its diagram is, and opening it in a window.
 #include "widget_session.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TRELVEX_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRELVEX_SANITIZED 1
-#endif
-#endif
-
 #include "catalog/libraries.h"
+#include "core/sanitizer.h"
 #include "core/world.h"
 #include "gfx/gfx_ops.h"
 #include "lists/list_json.h"
@@ -101,7 +94,7 @@ WidgetSession::WidgetSession()
 
 WidgetSession::~WidgetSession()
 {
-#ifndef TRELVEX_SANITIZED
+#ifndef TRELVEX_ASAN
     if (end_with_process_) {
         (void)widget_.release();
         (void)host_.release();
@@ -282,7 +275,7 @@ host_list_id WidgetSession::diagram_list(duv::WidgetHost &widget)
 
 int end_process(int status)
 {
-#ifndef TRELVEX_SANITIZED
+#ifndef TRELVEX_ASAN
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

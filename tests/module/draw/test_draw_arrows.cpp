@@ -204,6 +204,27 @@ TEST_F(ArrowDraw, CornersOnlyWithPerpendicularChainsThatShowHeads)
     EXPECT_TRUE(calls_of(duv::DrawOp::arc).empty());
 }
 
+// A repaint draws a chain with heads unless a segment of it is selected, the
+// last one too; another arrow's selection changes nothing for it.
+TEST_F(ArrowDraw, RepaintDrawsHeadsOnlyOnChainsWithNoSegmentSelected)
+{
+    pfd_object *a = chain({{100, 100}, {200, 100}, {200, 200}, {300, 200}});
+    pfd_object *b = chain({{100, 300}, {200, 300}});
+    const auto repaint_heads = [&] {
+        recorder().clear();
+        pfd_repaint_rects(widget, nullptr, 0);
+        return heads();
+    };
+    const std::string head_a = "(289,206)(300,200)(289,195)(289,200)";
+    const std::string head_b = "(189,306)(200,300)(189,295)(189,300)";
+    EXPECT_EQ(repaint_heads(), (std::vector<std::string>{head_a, head_b}));
+    segments_of(a).back()->selected = 1;
+    EXPECT_EQ(repaint_heads(), std::vector<std::string>{head_b});
+    segments_of(a).back()->selected = 0;
+    b->selected = 1;
+    EXPECT_EQ(repaint_heads(), std::vector<std::string>{head_a});
+}
+
 TEST_F(ArrowDraw, HighlightIsAHollowBandWithHandlesWhenNothingElseIsSelected)
 {
     pfd_object *a = chain({{100, 100}, {200, 100}, {200, 200}});
