@@ -215,7 +215,7 @@ int32_t host_list_info(host_list *list, uint32_t *flags, uint64_t *first_item)
     if (!live(list)) return HOST_E_BADLIST;
     if (!flags || !first_item) return HOST_E_RANGE;
     *flags = list->flags;
-    *first_item = list->empty() ? 0 : list->at(0).serial;
+    *first_item = list->first_identity();
     return HOST_OK;
 }
 

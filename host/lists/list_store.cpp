@@ -193,9 +193,10 @@ ListItem host_list::make_item(std::string_view name, ItemValue &&value)
     ListItem item;
     item.name = duv::stored_name(name);
     item.value = std::move(value);
-    item.serial = store_.next_serial();
     return item;
 }
+
+void host_list::first_changed() { first_identity_ = items_.empty() ? 0 : store_.next_serial(); }
 
 // Keeps a valid index valid after an append. The item is stored already, so
 // running out of storage here only costs a rebuild at the next lookup.
@@ -261,7 +262,6 @@ ItemValue &host_list::emplace_item(std::string_view name, uint32_t fingerprint, 
         items_.pop_back();
         throw;
     }
-    item.serial = store_.next_serial();
     note_appended(fingerprint, repeated);
     return item.value;
 }
@@ -271,7 +271,7 @@ ItemValue &host_list::emplace_item(std::string_view name, uint32_t fingerprint, 
 void host_list::add_item(std::string &&name, uint32_t fingerprint, ItemValue &&value, bool repeated)
 {
     room_for_fingerprint();
-    items_.emplace_back(std::move(name), std::move(value), nullptr, store_.next_serial());
+    items_.emplace_back(std::move(name), std::move(value), nullptr);
     note_appended(fingerprint, repeated);
 }
 
@@ -282,6 +282,7 @@ void host_list::note_appended(uint32_t fingerprint, bool repeated)
     fingerprints_.push_back(fingerprint);
     note_fingerprint(fingerprint);
     repeated_names_ = repeated_names_ || repeated;
+    if (items_.size() == 1) first_changed();
     index_appended();
 }
 
@@ -298,6 +299,7 @@ int32_t host_list::insert(size_t index, std::string_view name, ItemValue value)
     fingerprints_.insert(fingerprints_.begin() + static_cast<ptrdiff_t>(index), fingerprint);
     note_fingerprint(fingerprint);
     repeated_names_ = repeated_names_ || repeated;
+    if (index == 0) first_changed();
     if (index + 1 == items_.size())
         index_appended();
     else
@@ -316,6 +318,7 @@ int32_t host_list::replace(size_t index, std::string_view name, ItemValue value)
     const bool repeated = renamed && name_taken(fingerprint, item.name, index);
     items_[index] = std::move(item);
     fingerprints_[index] = fingerprint;
+    if (index == 0) first_changed();
     note_fingerprint(fingerprint);
     repeated_names_ = repeated_names_ || repeated;
     if (renamed) drop_index();
@@ -353,6 +356,7 @@ void host_list::erase(size_t index)
     }
     items_.erase(items_.begin() + static_cast<ptrdiff_t>(index));
     fingerprints_.erase(fingerprints_.begin() + static_cast<ptrdiff_t>(index));
+    if (index == 0) first_changed();
 }
 
 void host_list::clear()
@@ -361,6 +365,7 @@ void host_list::clear()
     fingerprints_.clear();
     name_bits_ = 0;
     repeated_names_ = false;
+    first_identity_ = 0;
     drop_index();
 }
 
@@ -370,11 +375,11 @@ void host_list::copy_items_from(const host_list &source)
     store_.charge_storage();
     std::vector<ListItem> copies(source.items_);
     std::vector<uint32_t> fingerprints(source.fingerprints_);
-    for (ListItem &item : copies) item.serial = store_.next_serial();
     items_.swap(copies);
     fingerprints_.swap(fingerprints);
     name_bits_ = source.name_bits_;
     repeated_names_ = source.repeated_names_;
+    first_changed();
     drop_index();
 }
 

@@ -97,12 +97,11 @@ struct ListItem {
     ShortText name;            // as given (at most kMaxNameLength significant bytes); empty: unnamed
     ItemValue value;
     AttributesBox extra;
-    uint64_t serial = 0;       // identity: unique for the life of the process, never 0
 
     // The attributes set on the item; zeros and no text when none were.
     const ItemAttributes &attributes() const;
 };
-static_assert(sizeof(ListItem) <= 64, "an item fits in a cache line");
+static_assert(sizeof(ListItem) <= 56, "items are stored by the million: every byte counts");
 
 }  // namespace duv
 
@@ -124,6 +123,11 @@ public:
     uint32_t flags = 0;                 // flag word: set by host code, reported by host_list_info
     // The list's own attributes (host_list_set_attr at HOST_POS_END).
     const duv::ItemAttributes &attributes() const { return attributes_; }
+
+    // Who the first item is: a number unique for the life of the process,
+    // kept while the first item stays (its value may change) and new when
+    // another item comes first; 0 for an empty list.
+    uint64_t first_identity() const { return first_identity_; }
 
     size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
@@ -147,7 +151,7 @@ public:
     }
 
     // Replace the value of the first item of that name, keeping its position,
-    // name, attributes and identity; or append a new item. No name: appends.
+    // name and attributes; or append a new item. No name: appends.
     int32_t set(std::string_view name, duv::ItemValue value);
     // Insert a new item before `index` (index == size() appends).
     int32_t insert(size_t index, std::string_view name, duv::ItemValue value);
@@ -162,13 +166,13 @@ public:
     // to it that the value passes check_value(); nothing else may change the
     // list while it does. Throws std::bad_alloc, leaving the list as it was.
     duv::ItemValue &append_in_place(std::string_view stored, uint32_t fingerprint);
-    // Put a new item (new identity, no attributes) in place of the one at `index`.
+    // Put a new item (no attributes) in place of the one at `index`.
     int32_t replace(size_t index, std::string_view name, duv::ItemValue value);
     int32_t set_attributes(size_t index, int32_t a, int32_t b, std::string_view text);
     int32_t set_own_attributes(int32_t a, int32_t b, std::string_view text);
     void erase(size_t index);
     void clear();
-    // Replace every item by a copy of the source's (new identities). A sub-list
+    // Replace every item by a copy of the source's (a new first item). A sub-list
     // item copies the id, not the list: both lists then refer to the same
     // sub-list. Flags and the list's own attributes stay.
     void copy_items_from(const host_list &source);
@@ -195,6 +199,8 @@ private:
     void room_for_fingerprint();
     bool name_taken(uint32_t fingerprint, std::string_view name, size_t except) const;
     void note_fingerprint(uint32_t fingerprint) { name_bits_ |= uint64_t{1} << (fingerprint & 63); }
+    // Another item now comes first (or none does).
+    void first_changed();
     size_t distinct_by_scan() const;
 
     duv::ListStore &store_;
@@ -218,6 +224,7 @@ private:
     // lists by name stays cheap.
     mutable duv::NameIndex index_;
     mutable bool index_valid_ = false;
+    uint64_t first_identity_ = 0;
 };
 
 namespace duv {

@@ -510,7 +510,7 @@ TEST_F(ListsTest, CopyReplacesTheTargetsItemsAndSharesSubLists)
     EXPECT_EQ(copied_sub, sub_id);
     EXPECT_EQ(target->at(0).attributes().text, "t");
     EXPECT_EQ(target->flags, 0x10u);
-    EXPECT_NE(target->at(0).serial, list_->at(0).serial);
+    EXPECT_NE(target->first_identity(), list_->first_identity());
 
     // The copy is independent: changing it leaves the source alone.
     ASSERT_EQ(host_list_set_num(target, "N", 1, 2), HOST_OK);
