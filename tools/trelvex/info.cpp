@@ -199,6 +199,7 @@ int run_info(const InfoOptions &options, std::ostream &out, std::ostream &err)
         write_json(out, options.diagram, summary, problems);
     else
         write_text(out, options.diagram, summary, problems);
+    session.end_with_process();  // nothing was changed: nothing is left to close
     return problems.empty() ? 0 : 1;
 }
 

@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     if (*about_cmd) return trelvex::run_about(about, std::cout, std::cerr);
     if (*render_cmd) return trelvex::end_process(trelvex::run_render(render, std::cout, std::cerr));
     if (*run_cmd) return trelvex::run_script(run, std::cout, std::cerr);
-    if (*info_cmd) return trelvex::run_info(info, std::cout, std::cerr);
+    if (*info_cmd) return trelvex::end_process(trelvex::run_info(info, std::cout, std::cerr));
     if (*convert_cmd) return trelvex::run_convert(convert, std::cout, std::cerr);
     return 2;
 }
