@@ -37,6 +37,7 @@ struct Settings {
     int large_reps = 3;              // for 100,000 objects and more
     double graphviz_limit = 300;     // seconds per Graphviz call
     int graphviz_pdf_most = 0;       // skip Graphviz PDF above this many objects (0: never)
+    std::string command;             // the trelvex program, timed as users run it ("": not timed)
     std::string only;                // measure only operations whose name holds this (for profiling)
     bool ours_only = false;          // measure trelvex only (for profiling)
 };
@@ -70,6 +71,9 @@ bool page_of(const fs::path &dot, Page &page, std::string &error)
     error = dot.string() + ": no bounding box (make it with trelvex-gen)";
     return false;
 }
+
+std::string cell(const Timings &t);
+std::string quotient(double ours, double theirs);
 
 // ---- trelvex -------------------------------------------------------------------------
 
@@ -232,8 +236,25 @@ private:
             skipped = "skipped above " + std::to_string(s_.graphviz_pdf_most) + " objects (--quick)";
         measure(r, render_job, Job{nullptr, [&] { return compare::run_program(argv, limit); }}, limit, skipped);
         widget_.close();
-        if (p == Picture::png && skipped.empty() && !s_.ours_only) r.note = png_sizes(ours, theirs);
+        if (s_.ours_only) return r;
+        r.note = command_note(p, r);
+        if (p == Picture::png && skipped.empty()) r.note += "; " + png_sizes(ours, theirs);
         return r;
+    }
+
+    // The same render through the trelvex command, a process of its own as
+    // neato is: what a user waits for, start-up and exit included.
+    std::string command_note(Picture p, const Row &r)
+    {
+        if (s_.command.empty()) return "command not timed";
+        const std::string out = (out_ / (std::string("command.") + suffix(p))).string();
+        const std::vector<std::string> argv = {s_.command,   "render",    json_.string(), "-o",
+                                               out,          "--width",   std::to_string(page_.width),
+                                               "--height",   std::to_string(page_.height)};
+        const Timings t = compare::time_job(Job{nullptr, [&] { return compare::run_program(argv, 0); }}, reps_);
+        std::string note = "command " + cell(t);
+        if (!t.seconds.empty() && !r.theirs.seconds.empty()) note += " (" + quotient(t.median(), r.theirs.median()) + ")";
+        return note;
     }
 
     std::string png_sizes(const std::string &ours, const std::string &theirs) const
@@ -373,17 +394,23 @@ std::string cell(const Timings &t)
     return text;
 }
 
+std::string quotient(double ours, double theirs)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", ours / theirs);
+    return buffer;
+}
+
 std::string ratio(const Row &r)
 {
     if (r.ours.seconds.empty()) return "-";
-    char buffer[32];
     if (r.theirs.outcome.timed_out && r.theirs.seconds.empty()) {
+        char buffer[32];
         std::snprintf(buffer, sizeof buffer, "< %.3f", r.ours.median() / r.theirs.limit);
         return buffer;
     }
     if (r.theirs.seconds.empty()) return "-";
-    std::snprintf(buffer, sizeof buffer, "%.2f", r.ours.median() / r.theirs.median());
-    return buffer;
+    return quotient(r.ours.median(), r.theirs.median());
 }
 
 std::string per_object(const Row &r)
@@ -451,6 +478,9 @@ int main(int argc, char **argv)
     app.add_option("--graphviz-limit", s.graphviz_limit, "Seconds before a Graphviz run is stopped");
     app.add_option("--graphviz-pdf-most", s.graphviz_pdf_most,
                    "Skip Graphviz PDF above this many objects (0: never; its time grows faster than the objects)");
+    app.add_option("--command", s.command,
+                   "The trelvex program, to time each render also as a command (default: the one beside this "
+                   "program; \"\" for none)");
     app.add_option("--only", s.only, "Measure only the operations whose name holds this text");
     app.add_flag("--ours-only", s.ours_only, "Measure trelvex only (for profiling)");
     app.add_flag("--phases", g_phases, "Print where each trelvex render's time went (for profiling)");
@@ -461,6 +491,11 @@ int main(int argc, char **argv)
         return rc == 0 ? 0 : 2;
     }
     if (s.scratch.empty()) s.scratch = (fs::path(s.diagrams) / ".." / "compare").lexically_normal().string();
+    if (app.count("--command") == 0) {
+        std::error_code ec;
+        const fs::path beside = fs::read_symlink("/proc/self/exe", ec).parent_path() / "trelvex";
+        s.command = !ec && fs::exists(beside, ec) ? beside.string() : "";
+    }
 
     flowgen::FlowWidget widget;
     std::string error;
@@ -481,6 +516,7 @@ int main(int argc, char **argv)
     print_table(rows, std::cout);
     std::cout << "\ntrelvex/other: below 1 trelvex is faster. trelvex runs in this process (file read, "
                  "parse, widget, drawing, file written); neato is a child process (its start-up included: "
-              << startup << " for an empty graph to PNG).\n";
+              << startup << " for an empty graph to PNG). A render's note times the same picture made by the "
+                 "trelvex render command, a process of its own as neato is, with its ratio to neato.\n";
     return 0;
 }
