@@ -112,15 +112,16 @@ PoolPages::PageHeader *PoolPages::new_page()
 void *PoolPages::cut(size_t stride)
 {
     const size_t grains = stride / kGrain;
-    if (!page_ || page_->cut + grains > kGrains) {
-        PageHeader *page = new_page();
-        if (!page) return nullptr;
-        page_ = page;
+    PageHeader *&page = cutting_[grains - 1];
+    if (!page || page->cut + grains > kGrains) {
+        PageHeader *fresh = new_page();
+        if (!fresh) return nullptr;
+        page = fresh;
     }
-    const size_t grain = page_->cut;
-    page_->cut += static_cast<uint32_t>(grains);
-    set_bit(page_->starts, grain);
-    return reinterpret_cast<char *>(page_) + kHeader + grain * kGrain;
+    const size_t grain = page->cut;
+    page->cut += static_cast<uint32_t>(grains);
+    set_bit(page->starts, grain);
+    return reinterpret_cast<char *>(page) + kHeader + grain * kGrain;
 }
 
 void *PoolPages::allocate(size_t size)
@@ -201,7 +202,7 @@ void PoolPages::clear()
     pages_.clear();
     free_ = {};
     quarantine_.clear();
-    page_ = nullptr;
+    cutting_ = {};
     run_next_ = run_end_ = nullptr;
     next_run_pages_ = 1;
     blocks_ = 0;

@@ -32,10 +32,12 @@ namespace duv {
 class Host;
 
 // The small blocks of a pool: cut one after the other from pages of 16 KiB,
-// whatever their size, so that records allocated together lie together.
+// a page for each stride (the size rounded up to 16 bytes), so that records
+// of one kind lie side by side: a walk over a hundred thousand objects then
+// reads memory in order instead of skipping over the records between them.
 // Each page is led by a header with a bit per 16-byte grain where a block
 // starts and a bit per block in use; blocks given back wait on a list per
-// stride (the size rounded up to 16 bytes) for the next block of that stride.
+// stride for the next block of that stride.
 class PoolPages {
 public:
     static constexpr size_t kPage = 16384;
@@ -72,7 +74,7 @@ private:
 
     std::array<void *, kLargestStride / kGrain> free_{};  // by stride: blocks chained through their first word
     std::deque<void *> quarantine_;  // freed blocks held back (sanitized builds only)
-    PageHeader *page_ = nullptr;     // the page being cut
+    std::array<PageHeader *, kLargestStride / kGrain> cutting_{};  // by stride: the page being cut
     PointerSet pages_;               // every page cut so far
     struct Run {
         void *start;
