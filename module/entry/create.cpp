@@ -97,27 +97,31 @@ void adopt_instance(pfd_widget *widget, host_instance *instance)
     widget->instance_list = instance ? instance->list : 0;
 }
 
+/* One option item: flags, counts and factors alike are stored as numbers. */
+struct option_item {
+    template <typename T>
+    option_item(const char *n, T v) : name(n), value(static_cast<double>(v)) {}
+    const char *name;
+    double value;
+};
+
 /* The option items of a copied instance, in the order the host reads them. */
 void write_copy_options(host_list *list, const pfd_widget *w)
 {
     const pfd_defaults *d = w->defaults;
-    struct item {
-        const char *name;
-        double value;
+    const option_item items[] = {
+        {"RTEDIT", w->edit_mode},      {"RTSAVE", w->confirm},
+        {"COPYTEXT", d->copytext},     {"COPYSUBS", d->copysubs},
+        {"COPYJOIN", d->copyjoin},     {"JOINFROM", d->join_from},
+        {"JOINTO", d->join_to},        {"COPYHIER", d->copyhier},
+        {"DISPTEXT", d->disptext},     {"DISPBRKS", d->dispbrks},
+        {"SCALEOPT", d->scaleopt},     {"FACTOR", w->factor},
+        {"PSINC", w->psinc},           {"AUTOSAVE", w->autosave},
+        {"SHADOW", d->style_width},    {"ALENGTH", d->arrow_length},
+        {"AWIDTH", d->arrow_width},    {"PASSIVE", w->passive},
+        {"TRCKHOT", d->trckhot},       {"TRCKOBJ", w->trckobj},
     };
-    const item items[] = {
-        {"RTEDIT", static_cast<double>(w->edit_mode)}, {"RTSAVE", static_cast<double>(w->confirm)},
-        {"COPYTEXT", d->copytext},                      {"COPYSUBS", d->copysubs},
-        {"COPYJOIN", d->copyjoin},                      {"JOINFROM", static_cast<double>(d->join_from)},
-        {"JOINTO", static_cast<double>(d->join_to)},    {"COPYHIER", d->copyhier},
-        {"DISPTEXT", d->disptext},                      {"DISPBRKS", d->dispbrks},
-        {"SCALEOPT", static_cast<double>(d->scaleopt)}, {"FACTOR", w->factor},
-        {"PSINC", w->psinc},                            {"AUTOSAVE", static_cast<double>(w->autosave)},
-        {"SHADOW", static_cast<double>(d->style_width)}, {"ALENGTH", static_cast<double>(d->arrow_length)},
-        {"AWIDTH", static_cast<double>(d->arrow_width)}, {"PASSIVE", w->passive},
-        {"TRCKHOT", d->trckhot},                        {"TRCKOBJ", w->trckobj},
-    };
-    for (const item &it : items)
+    for (const option_item &it : items)
         host_list_set_num(list, it.name, static_cast<int32_t>(std::strlen(it.name)), it.value);
     host_list_set_char(list, "DEVICED", 7, d->deviced, pfd_text_length(d->deviced, sizeof d->deviced));
     host_list_set_char(list, "DEVICEN", 7, d->devicen, pfd_text_length(d->devicen, sizeof d->devicen));
