@@ -81,7 +81,9 @@ TEST_F(ConvertCommand, RefusesBadInputWithoutTouchingFiles)
         EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
         EXPECT_FALSE(fs::exists(folder / "out.json"));
         EXPECT_FALSE(fs::exists(folder / "out.sqlite"));
-        if (!c.untouched.empty()) EXPECT_EQ(read(folder / c.untouched), before);
+        if (!c.untouched.empty()) {
+            EXPECT_EQ(read(folder / c.untouched), before);
+        }
         // The empty list is read as kind 5 and said to hold nothing, then refused.
         EXPECT_LE(lines_in(o.err), 2u) << o.err;
     }

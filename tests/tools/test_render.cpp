@@ -159,7 +159,7 @@ protected:
         if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
             const auto *data = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(png));
             const int stride = cairo_image_surface_get_stride(png) / 4;
-            for (const auto [x, y] : {std::pair{350, 130}, std::pair{110, 230}, std::pair{250, 330}})
+            for (const auto &[x, y] : {std::pair{350, 130}, std::pair{110, 230}, std::pair{250, 330}})
                 colours.push_back(data[y * stride + x] & 0xFFFFFFu);
         }
         cairo_surface_destroy(png);

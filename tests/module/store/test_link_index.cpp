@@ -174,8 +174,9 @@ TEST_P(LinkIndex, GivesThePlainWalksResult)
 INSTANTIATE_TEST_SUITE_P(RandomDiagrams, LinkIndex,
                          ::testing::Values(Diagram{1, 1, 40}, Diagram{2, 1, 40}, Diagram{3, 1, 40}, Diagram{17, 1, 40},
                                            Diagram{99, 1, 40}, Diagram{5, 1 << 20, 100}, Diagram{6, 1 << 20, 100}),
-                         [](const ::testing::TestParamInfo<Diagram> &info) {
-                             return "from" + std::to_string(info.param.random_start) + "_step" + std::to_string(info.param.id_step);
+                         [](const ::testing::TestParamInfo<Diagram> &case_info) {
+                             return "from" + std::to_string(case_info.param.random_start) + "_step" +
+                                    std::to_string(case_info.param.id_step);
                          });
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_P(ListRejection, SkipsTheItemNamingKeyPositionAndName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ListRejection, ::testing::ValuesIn(kRejections),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
 
 // ---- Defaults and accepted values ------------------------------------------------------
 
@@ -299,7 +299,7 @@ TEST_P(ListAccepted, TakesTheValueOrTheDefault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ListAccepted, ::testing::ValuesIn(kAccepted),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
 
 // ---- Colours ----------------------------------------------------------------------------
 
@@ -339,7 +339,7 @@ TEST_P(ListColor, ParsesOrFallsBackToTheWidgetDefault)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ListColor, ::testing::ValuesIn(kColors),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
 
 // ---- The diagram list as a whole -------------------------------------------------------------
 

@@ -110,7 +110,7 @@ TEST_P(LoadLinks, EndsFollowTheWalk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadLinks, ::testing::ValuesIn(kLinks),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
 
 TEST_F(Load, ThreeSegmentsBecomeOneChainBetweenTheirNodes)
 {

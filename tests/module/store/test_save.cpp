@@ -263,7 +263,7 @@ TEST_P(SaveFailure, RefusedWritingRecordSkipsTheWrite)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SaveFailure, ::testing::ValuesIn(kTargets),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
 
 TEST_F(Save, SaveToListWritesTheRootWithSubsWhenTheSettingSaysSo)
 {

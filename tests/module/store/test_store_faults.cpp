@@ -60,12 +60,16 @@ TEST_P(BadSlist, ClearMessageAndNoCrash)
     set_input(3, "TST.CAT.BAD");
     const int32_t rc = load_checked();
     EXPECT_EQ(rc != 0, c.read_fails);
-    if (c.message) EXPECT_EQ(messages_of(555, c.message).size(), 1u);
-    if (c.read_fails) EXPECT_EQ(widget->first_object, nullptr);
+    if (c.message) {
+        EXPECT_EQ(messages_of(555, c.message).size(), 1u);
+    }
+    if (c.read_fails) {
+        EXPECT_EQ(widget->first_object, nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, BadSlist, ::testing::ValuesIn(kBadEntries),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
 
 TEST_F(StoreFaults, DataSetThatIsNotSqliteIs304)
 {
@@ -150,7 +154,7 @@ TEST_P(RefusedMemory, WhileLoadingKeepsWhatWasRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RefusedMemory, ::testing::ValuesIn(kForms),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
 
 TEST_F(StoreFaults, RefusedListStorageDuringASaveKeepsTheEntry)
 {

@@ -103,6 +103,6 @@ TEST_P(StoreRoundTrip, LoadGivesTheSameDiagramAndSavingAgainTheSameEntry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StoreRoundTrip, ::testing::ValuesIn(kRoundTrips),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

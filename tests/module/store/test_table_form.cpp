@@ -210,7 +210,7 @@ TEST_P(TableRowCheck, SkipsTheRowNamingKeyAndRowNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TableRowCheck, ::testing::ValuesIn(kRowChecks),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &case_info) { return std::string(case_info.param.name); });
 
 TEST_F(TableForm, ColourColumnsAbsentBlankOrUnknown)
 {
