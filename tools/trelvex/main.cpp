@@ -65,6 +65,9 @@ int main(int argc, char **argv)
     }
 
     if (*about_cmd) return trelvex::run_about(about, std::cout, std::cerr);
+    // The commands that read one diagram and end.
+    if (*render_cmd || *info_cmd || *convert_cmd) trelvex::keep_freed_memory();
+
     if (*render_cmd) return trelvex::end_process(trelvex::run_render(render, std::cout, std::cerr));
     if (*run_cmd) return trelvex::run_script(run, std::cout, std::cerr);
     if (*info_cmd) return trelvex::end_process(trelvex::run_info(info, std::cout, std::cerr));

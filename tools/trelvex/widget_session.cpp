@@ -10,8 +10,11 @@
 #include "messages/message_center.h"
 #include "objects/objects.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -271,6 +274,12 @@ host_list_id WidgetSession::diagram_list(duv::WidgetHost &widget)
         return 0;
     }
     return list;
+}
+
+void keep_freed_memory()
+{
+    mallopt(M_MMAP_MAX, 0);  // every block from the heap, where a freed one can be used again
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);  // and the heap is not given back while the command runs
 }
 
 int end_process(int status)

@@ -92,6 +92,16 @@ private:
     bool end_with_process_ = false;
 };
 
+// For a command that reads one diagram and ends: memory freed stays with
+// the process for the next allocations. By default the C library hands
+// large blocks (the file's text, the JSON parser's tables) back to the
+// system when they are freed, and the widget's records, allocated just
+// after, must then be taken from the system page by page again; each first
+// touch of a page costs a fault (70 MB took 60 ms on the machines we
+// measured). Kept, they spare a sixth to a quarter of the faults and 5-10%
+// of a large render.
+void keep_freed_memory();
+
 // Ends the process with `status` once the output streams are flushed,
 // without destroying what the host keeps for the life of the process (its
 // lists, fonts, data sets): nothing there is left to write. Sanitizer builds
