@@ -114,9 +114,8 @@ void *PoolPages::cut(size_t stride)
     const size_t grains = stride / kGrain;
     PageHeader *&page = cutting_[grains - 1];
     if (!page || page->cut + grains > kGrains) {
-        PageHeader *fresh = new_page();
-        if (!fresh) return nullptr;
-        page = fresh;
+        page = new_page();  // null when refused: the next call asks again
+        if (!page) return nullptr;
     }
     const size_t grain = page->cut;
     page->cut += static_cast<uint32_t>(grains);
