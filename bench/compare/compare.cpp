@@ -497,6 +497,11 @@ int main(int argc, char **argv)
         s.command = !ec && fs::exists(beside, ec) ? beside.string() : "";
     }
 
+    // The allocator settings the trelvex command runs with. Without them a
+    // large load or render handed its memory back to the system at the end
+    // of each repetition and faulted it in again in the next, while the
+    // bare libraries' parsers and buffers keep theirs from one to the next.
+    trelvex::keep_freed_memory();
     flowgen::FlowWidget widget;
     std::string error;
     if (!widget.start(error)) {
@@ -515,7 +520,9 @@ int main(int argc, char **argv)
     std::cout << "\n";
     print_table(rows, std::cout);
     std::cout << "\ntrelvex/other: below 1 trelvex is faster. trelvex runs in this process (file read, "
-                 "parse, widget, drawing, file written); neato is a child process (its start-up included: "
+                 "parse, widget, drawing, file written; with the command's allocator settings, memory "
+                 "freed is kept for the next repetition as the bare libraries keep theirs); neato is a "
+                 "child process (its start-up included: "
               << startup << " for an empty graph to PNG). A render's note times the same picture made by the "
                  "trelvex render command, a process of its own as neato is, with its ratio to neato.\n";
     return 0;
