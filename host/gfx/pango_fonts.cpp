@@ -353,6 +353,12 @@ int32_t pango_text_width(const host_font_desc &desc, std::string_view latin1, do
     }
 }
 
+void pango_start_fonts()
+{
+    // Making this thread's font map is what starts the configuration read.
+    pango_cairo_font_map_get_default();
+}
+
 void pango_forget_text_widths()
 {
     try {

@@ -48,6 +48,11 @@ TextMetrics pango_metrics(const host_font_desc &desc, double scale);
 
 // Width in device units (rounded up) of the bytes set on one line.
 int32_t pango_text_width(const host_font_desc &desc, std::string_view latin1, double scale);
+// Has Pango start reading the font configuration now, on a thread of its
+// own: the first text measured waits for it (some milliseconds on every
+// start of a process), so a command that reads a file first starts it
+// before and the two run side by side. Fonts are then ready on this thread.
+void pango_start_fonts();
 // Forgets the widths and glyphs this thread has measured (they are
 // remembered per font and text): for measuring work as a fresh process
 // would do it.

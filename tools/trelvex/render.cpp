@@ -3,6 +3,7 @@
 #include "extent_device.h"
 #include "widget_session.h"
 
+#include "gfx/pango_fonts.h"
 #include "gfx/pdf_device.h"
 #include "gfx/png_device.h"
 #include "gfx/svg_device.h"
@@ -76,6 +77,8 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
     std::string steps_error;
     if (!options.compress.empty() && !compress_steps(options.compress, steps, steps_error)) return fail(err, steps_error);
 
+    // The font configuration is read while the module loads and the diagram is read.
+    duv::pango_start_fonts();
     // The measuring device, once it is swapped out, outlives the widget (below).
     std::unique_ptr<duv::Device> measured;
     WidgetSession session;
