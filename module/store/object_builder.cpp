@@ -206,8 +206,18 @@ uint64_t memo_key(const pfd_read_color &read)
     return key;
 }
 
-uint32_t memo_slot(uint64_t key) { return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 60); }
-static_assert(pfd_color_memo::k_slots == 16, "memo_slot keeps four bits");
+uint32_t memo_home(uint64_t key) { return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 59); }
+static_assert(pfd_color_memo::k_slots == 32, "memo_home keeps five bits");
+
+/* The slot holding that name, else the free slot it would take (-1 when
+ * every slot is taken by other names). */
+int32_t memo_slot(const pfd_color_memo *memo, uint64_t key)
+{
+    uint32_t s = memo_home(key);
+    for (int32_t tried = 0; tried < pfd_color_memo::k_slots; ++tried, s = (s + 1) % pfd_color_memo::k_slots)
+        if (!memo->used[s] || memo->name[s] == key) return static_cast<int32_t>(s);
+    return -1;
+}
 
 /* The field takes a colour this load has parsed before under the same name;
  * false when the memo cannot tell (the full path then runs). */
@@ -216,8 +226,8 @@ bool take_remembered(pfd_widget *widget, pfd_color_memo *memo, color_field field
 {
     if (!memo || !read.given) return false;
     const uint64_t key = memo_key(read);
-    const uint32_t s = memo_slot(key);
-    if (!memo->used[s] || memo->name[s] != key) return false;
+    const int32_t s = memo_slot(memo, key);
+    if (s < 0 || !memo->used[s]) return false;
     pfd_color_entry *entry = pfd_color_ref_held(widget, memo->color[s]);
     if (!entry) return false;
     if (memo->approximated[s]) report_approximated(widget, index);
@@ -230,7 +240,8 @@ void remember(pfd_color_memo *memo, const pfd_read_color &read, host_color color
 {
     if (!memo) return;
     const uint64_t key = memo_key(read);
-    const uint32_t s = memo_slot(key);
+    const int32_t s = memo_slot(memo, key);
+    if (s < 0) return;
     memo->name[s] = key;
     memo->color[s] = color;
     memo->approximated[s] = approximated ? 1 : 0;

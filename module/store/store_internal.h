@@ -295,7 +295,11 @@ bool pfd_build_note(pfd_widget *widget, pfd_object *object, int32_t index, const
  * table holds the colour (an abandoned object may have let it go). Zeroed
  * before a load; only valid for one widget. */
 typedef struct pfd_color_memo {
-    enum { k_slots = 16 };
+    /* Names are filed from a slot by their hash on, in the next free slot:
+     * a few names of one diagram often share a slot, and a slot holding one
+     * name at a time made them push each other out on every object. A
+     * name met when every slot is taken is not remembered. */
+    enum { k_slots = 32 };
     uint64_t name[k_slots];          /* the name's eight bytes */
     host_color color[k_slots];
     uint8_t approximated[k_slots];   /* the host said the colour is approximated */

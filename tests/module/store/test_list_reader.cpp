@@ -341,6 +341,43 @@ TEST_P(ListColor, ParsesOrFallsBackToTheWidgetDefault)
 INSTANTIATE_TEST_SUITE_P(Names, ListColor, ::testing::ValuesIn(kColors),
                          [](const auto &case_info) { return std::string(case_info.param.name); });
 
+// A load remembers the colours it has met: with more names than it keeps,
+// names that share a place in its memory and names met again after others,
+// every object still gets the colours it names.
+TEST_F(ListReader, ManyColourNamesEachReachTheirObjects)
+{
+    constexpr int kNames = 45;
+    auto name_of = [](int n) {
+        char text[9];
+        std::snprintf(text, sizeof text, "CX%06X", 0x102030 + n * 0x030507);
+        return std::string(text);
+    };
+    auto color_of = [&](int n) {
+        const std::string name = name_of(n);
+        char parsed[8];
+        EXPECT_EQ(duv::ops::host_color_parse(name.data(), 8, parsed), 0);
+        return duv::ops::host_color_alloc(parsed, nullptr, nullptr);
+    };
+    constexpr int kObjects = 60;
+    for (int i = 0; i < kObjects; ++i) {
+        host_list *item = valid_item("N" + std::to_string(i));
+        put_num(item, "_ID_", i + 1);
+        put_text(item, "_TCOLOR_", name_of(i % kNames));
+        put_text(item, "_LCOLOR_", name_of((i + 1) % kNames));
+        put_text(item, "_ICOLOR_", name_of((i * 7) % kNames));
+    }
+    ASSERT_EQ(load_checked(), 0);
+    int objects = 0;
+    for (const pfd_object *o = widget->first_object; o; o = o->next, ++objects) {
+        const int i = o->id - 1;  // the item's number
+        SCOPED_TRACE(i);
+        EXPECT_EQ(o->text_color, color_of(i % kNames));
+        EXPECT_EQ(o->line_color, color_of((i + 1) % kNames));
+        EXPECT_EQ(o->fill_color, color_of((i * 7) % kNames));
+    }
+    EXPECT_EQ(objects, kObjects);
+}
+
 // ---- The diagram list as a whole -------------------------------------------------------------
 
 TEST_F(ListReader, SkipsItemsThatAreNotLists)
