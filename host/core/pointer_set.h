@@ -10,17 +10,7 @@
 
 namespace duv {
 
-// kApartLog2: 0 for pointers to anything; n when the set holds pointers to
-// records at least 2^n bytes long. Records made one after another mostly lie
-// side by side in memory and are looked up again in the order they were
-// made (the lists of a file as it is read, then as the widget reads them):
-// spread over the table by a hash, each lookup missed the cache once. Given
-// their size, the records of one stretch of memory (kStretchLog2) take a run
-// of slots of their own, one slot for each place a record can start, so a
-// walk in that order finds its slots in cache; the stretches are spread over
-// the table by a hash.
-template <unsigned kApartLog2 = 0>
-class BasicPointerSet {
+class PointerSet {
 public:
     bool contains(const void *p) const
     {
@@ -75,21 +65,10 @@ private:
     static const void *tombstone() { return reinterpret_cast<const void *>(uintptr_t{1}); }
     size_t mask() const { return slots_.size() - 1; }
 
-    static constexpr unsigned kStretchLog2 = 14;
-    static_assert(kApartLog2 < kStretchLog2, "a stretch holds more than one record");
-
-    static uint64_t mix(uint64_t x) { return (x * 0x9E3779B97F4A7C15ull) >> 32; }
-
     size_t slot_of(const void *p) const
     {
-        const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-        if constexpr (kApartLog2 == 0) {
-            return static_cast<size_t>(mix(address)) & mask();
-        } else {
-            constexpr unsigned kRunLog2 = kStretchLog2 - kApartLog2;
-            const uint64_t place = (address >> kApartLog2) & ((uint64_t{1} << kRunLog2) - 1);
-            return static_cast<size_t>((mix(address >> kStretchLog2) << kRunLog2) | place) & mask();
-        }
+        const uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(x >> 32) & mask();
     }
 
     // A table of a power-of-two size at least `wanted`, holding the live
@@ -115,7 +94,5 @@ private:
     size_t used_ = 0;                  // slots not empty (live or erased)
     size_t live_ = 0;
 };
-
-using PointerSet = BasicPointerSet<>;
 
 }  // namespace duv

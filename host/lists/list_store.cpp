@@ -387,8 +387,6 @@ void host_list::copy_items_from(const host_list &source)
 
 namespace duv {
 
-static_assert(sizeof(host_list) >= 128, "the live set gives each 128 bytes of a stretch one slot");
-
 ListStore::~ListStore() { reset(); }
 
 host_list_id ListStore::create()

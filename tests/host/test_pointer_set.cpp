@@ -1,6 +1,5 @@
-// test_pointer_set.cpp: the flat pointer sets against std::set, through inserts, erases
-// (tombstones), re-inserts and growth, for pointers spread by a hash and for records
-// whose slots follow their addresses, with address patterns that crowd a table's runs.
+// test_pointer_set.cpp: the flat pointer set against std::set, through inserts, erases
+// (tombstones), re-inserts and growth, with address patterns allocators produce.
 #include "core/pointer_set.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +26,10 @@ std::vector<AddressPattern> patterns()
     AddressPattern dense{"records_side_by_side", {}};  // 128-byte records in one run of memory
     for (uintptr_t i = 0; i < 5000; ++i) dense.addresses.push_back(at(0x10000000 + i * 128));
     all.push_back(dense);
-    AddressPattern pages{"page_starts", {}};  // the same place in many stretches
+    AddressPattern pages{"page_starts", {}};  // the same low bits, many pages
     for (uintptr_t i = 0; i < 3000; ++i) pages.addresses.push_back(at(0x20000000 + i * 4096));
     all.push_back(pages);
-    AddressPattern far{"one_per_far_stretch", {}};  // addresses a power of two apart
+    AddressPattern far{"far_apart", {}};  // addresses a power of two apart
     for (uintptr_t i = 0; i < 2000; ++i) far.addresses.push_back(at(0x40000000 + (i << 20)));
     all.push_back(far);
     AddressPattern scattered{"scattered", {}};
@@ -40,11 +39,10 @@ std::vector<AddressPattern> patterns()
     return all;
 }
 
-template <class Set>
 void check_against_reference(const AddressPattern &pattern)
 {
     SCOPED_TRACE(pattern.name);
-    Set set;
+    duv::PointerSet set;
     std::set<const void *> reference;
     std::mt19937 random(5);
     const auto &addresses = pattern.addresses;
@@ -80,8 +78,7 @@ void check_against_reference(const AddressPattern &pattern)
 TEST(PointerSet, AgreesWithAReferenceSetForEveryAddressPattern)
 {
     for (const AddressPattern &pattern : patterns()) {
-        check_against_reference<duv::PointerSet>(pattern);
-        check_against_reference<duv::BasicPointerSet<7>>(pattern);
+        check_against_reference(pattern);
     }
 }
 
