@@ -11,6 +11,7 @@
 #include "objects/objects.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cctype>
@@ -280,6 +281,23 @@ void keep_freed_memory()
 {
     mallopt(M_MMAP_MAX, 0);  // every block from the heap, where a freed one can be used again
     mallopt(M_TRIM_THRESHOLD, INT_MAX);  // and the heap is not given back while the command runs
+    reserve_heap_in_huge_pages();
+}
+
+void reserve_heap_in_huge_pages()
+{
+#ifndef TRELVEX_ASAN  // the sanitizer's allocator neither keeps the block nor grows a heap
+    constexpr size_t kReserve = size_t{1} << 30;  // below the trim threshold: freed, it stays
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    void *block = std::malloc(kReserve);
+    if (!block) return;  // then pages come one by one, as they would anyway
+    const auto first = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t start = (first + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (first + kReserve) & ~(kHugePage - 1);
+    // Advice only: a kernel without transparent huge pages refuses it and nothing changes.
+    if (end > start) madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+    std::free(block);
+#endif
 }
 
 int end_process(int status)
