@@ -10,7 +10,22 @@
 
 namespace duv {
 
-class PointerSet {
+// kApartLog2: 0 for pointers to anything; n when the set holds pointers to
+// records at least 2^n bytes long. Records made one after another mostly lie
+// side by side in memory and are looked up again in the order they were
+// made (the lists of a file as it is read, then as the widget reads them):
+// spread over the table by a hash, each lookup missed the cache once. Given
+// their size, the records of one stretch of memory (kStretchLog2) take a run
+// of slots of their own, so a walk in that order finds its slots in cache;
+// the stretches are spread over the table by a hash. A run has a slot for
+// every half record, so even records packed back to back fill at most every
+// other slot of it: where two stretches' runs overlap, the records of one
+// mostly find the free slots between the other's. (With a slot a record,
+// packed records filled their run solid, and a lookup where two runs met
+// stepped over the rest of the other: some fifty slots a lookup with the
+// table three quarters full.)
+template <unsigned kApartLog2 = 0>
+class BasicPointerSet {
 public:
     bool contains(const void *p) const
     {
@@ -65,10 +80,22 @@ private:
     static const void *tombstone() { return reinterpret_cast<const void *>(uintptr_t{1}); }
     size_t mask() const { return slots_.size() - 1; }
 
+    static constexpr unsigned kStretchLog2 = 14;
+    static constexpr unsigned kSlotLog2 = kApartLog2 > 0 ? kApartLog2 - 1 : 0;  // bytes of a stretch a slot stands for
+    static_assert(kApartLog2 < kStretchLog2, "a stretch holds more than one record");
+
+    static uint64_t mix(uint64_t x) { return (x * 0x9E3779B97F4A7C15ull) >> 32; }
+
     size_t slot_of(const void *p) const
     {
-        const uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(x >> 32) & mask();
+        const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+        if constexpr (kApartLog2 == 0) {
+            return static_cast<size_t>(mix(address)) & mask();
+        } else {
+            constexpr unsigned kRunLog2 = kStretchLog2 - kSlotLog2;
+            const uint64_t place = (address >> kSlotLog2) & ((uint64_t{1} << kRunLog2) - 1);
+            return static_cast<size_t>((mix(address >> kStretchLog2) << kRunLog2) | place) & mask();
+        }
     }
 
     // A table of a power-of-two size at least `wanted`, holding the live
@@ -94,5 +121,7 @@ private:
     size_t used_ = 0;                  // slots not empty (live or erased)
     size_t live_ = 0;
 };
+
+using PointerSet = BasicPointerSet<>;
 
 }  // namespace duv

@@ -387,6 +387,8 @@ void host_list::copy_items_from(const host_list &source)
 
 namespace duv {
 
+static_assert(sizeof(host_list) >= 128, "the live set is told lists are at least 128 bytes apart");
+
 ListStore::~ListStore() { reset(); }
 
 host_list_id ListStore::create()

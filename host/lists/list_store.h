@@ -280,7 +280,9 @@ public:
 
 private:
     IdTable<host_list> lists_;  // owns its lists
-    PointerSet live_;
+    // Lists are made, looked up and deleted by the hundred thousand, mostly
+    // in the order they were made: their slots follow their addresses.
+    BasicPointerSet<7> live_;
     mutable const host_list *last_alive_ = nullptr;
     host_list_id last_id_ = 0;
     static constexpr size_t kMostRecentSize = 64;

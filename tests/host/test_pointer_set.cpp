@@ -1,5 +1,6 @@
-// test_pointer_set.cpp: the flat pointer set against std::set, through inserts, erases
-// (tombstones), re-inserts and growth, with address patterns allocators produce.
+// test_pointer_set.cpp: the flat pointer sets against std::set, through inserts, erases
+// (tombstones), re-inserts and growth, for pointers spread by a hash and for records
+// whose slots follow their addresses, with address patterns that crowd a table's runs.
 #include "core/pointer_set.h"
 
 #include <gtest/gtest.h>
@@ -39,10 +40,11 @@ std::vector<AddressPattern> patterns()
     return all;
 }
 
+template <class Set>
 void check_against_reference(const AddressPattern &pattern)
 {
     SCOPED_TRACE(pattern.name);
-    duv::PointerSet set;
+    Set set;
     std::set<const void *> reference;
     std::mt19937 random(5);
     const auto &addresses = pattern.addresses;
@@ -78,7 +80,8 @@ void check_against_reference(const AddressPattern &pattern)
 TEST(PointerSet, AgreesWithAReferenceSetForEveryAddressPattern)
 {
     for (const AddressPattern &pattern : patterns()) {
-        check_against_reference(pattern);
+        check_against_reference<duv::PointerSet>(pattern);
+        check_against_reference<duv::BasicPointerSet<7>>(pattern);
     }
 }
 
