@@ -99,18 +99,9 @@ private:
 // after, must then be taken from the system page by page again; each first
 // touch of a page costs a fault (70 MB took 60 ms on the machines we
 // measured). Kept, they spare a sixth to a quarter of the faults and 5-10%
-// of a large render. Also reserves the heap in huge pages (below).
+// of a large render. The heap is also reserved in huge pages, so what a
+// large diagram takes is faulted in 2 MiB at a time.
 void keep_freed_memory();
-
-// Grows the heap at once by a large block marked for transparent huge pages
-// and frees it into the heap, which (with the settings above) keeps it: what
-// the command then allocates there is faulted in 2 MiB at a time. A large
-// diagram's lists, records and texts take hundreds of megabytes, and each
-// first touch of a 4 KiB page is a fault: on a virtual machine some
-// microseconds each (a 100,000-object SVG render touched 142,000 pages,
-// well over a second of its 2.4 s). Parts never touched cost address space
-// only.
-void reserve_heap_in_huge_pages();
 
 // Ends the process with `status` once the output streams are flushed,
 // without destroying what the host keeps for the life of the process (its
