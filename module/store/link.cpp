@@ -40,9 +40,10 @@ struct index_table {
  * objects themselves, scattered over the record pool. */
 struct link_entry {
     pfd_object *object;
+    pfd_arrow *arrow;                /* the segment record of an arrow, else null */
     uint64_t id_key;
     uint64_t label_key;
-    int32_t type;
+    int32_t view;
     int32_t has_label;               /* objects without a label never match one */
 };
 
@@ -125,7 +126,8 @@ bool gather(link_index *index, pfd_object *first, pfd_object *end)
         const int32_t length = label_length(o);
         link_entry &e = index->entries[index->count++];
         e.object = o;
-        e.type = o->type;
+        e.arrow = pfd_store_arrow(o);
+        e.view = o->view;
         e.id_key = id_key(o->view, o->id);
         e.has_label = pfd_text_length(o->label, length) > 0;
         e.label_key = e.has_label ? label_key(o->view, o->label, length) : 0;
@@ -215,11 +217,35 @@ void chain(pfd_object *segment, pfd_object *next)
     b->prev_seg = segment;
 }
 
+/* The four keys a segment's ends are looked up by: head id, head label,
+ * tail id, tail label (a label key counts only when the label is not blank). */
+struct end_keys {
+    uint64_t key[4];
+    bool used[4];
+};
+
+end_keys keys_of(const link_entry &e)
+{
+    const pfd_arrow *a = e.arrow;
+    const int32_t head_label = pfd_text_length(a->head_label, a->head_label_length);
+    const int32_t tail_label = pfd_text_length(a->tail_label, a->tail_label_length);
+    end_keys k{};
+    k.key[0] = id_key(e.view, a->head_id);
+    k.key[1] = head_label > 0 ? label_key(e.view, a->head_label, head_label) : 0;
+    k.key[2] = id_key(e.view, a->tail_id);
+    k.key[3] = tail_label > 0 ? label_key(e.view, a->tail_label, tail_label) : 0;
+    k.used[0] = k.used[2] = true;
+    k.used[1] = head_label > 0;
+    k.used[3] = tail_label > 0;
+    return k;
+}
+
+const index_table &table_of(const link_index &index, int32_t c) { return c % 2 == 0 ? index.by_id : index.by_label; }
+
 /* The candidate chains of one segment, merged in list order. */
 struct candidates {
     const link_index *index;
     int32_t cursor[4];
-    const index_table *table[4];
 
     int32_t next()
     {
@@ -228,23 +254,16 @@ struct candidates {
             if (cursor[c] >= 0 && (best < 0 || cursor[c] < best)) best = cursor[c];
         if (best < 0) return -1;
         for (int32_t c = 0; c < 4; ++c)
-            if (cursor[c] == best) cursor[c] = table[c]->next[cursor[c]];
+            if (cursor[c] == best) cursor[c] = table_of(*index, c).next[cursor[c]];
         return best;
     }
 };
 
-candidates candidates_of(const link_index &index, const pfd_object *s, const pfd_arrow *a)
+candidates candidates_of(const link_index &index, const end_keys &k)
 {
     candidates c{};
     c.index = &index;
-    const int32_t head_label = pfd_text_length(a->head_label, a->head_label_length);
-    const int32_t tail_label = pfd_text_length(a->tail_label, a->tail_label_length);
-    c.table[0] = c.table[2] = &index.by_id;
-    c.table[1] = c.table[3] = &index.by_label;
-    c.cursor[0] = first_with(index.by_id, id_key(s->view, a->head_id));
-    c.cursor[1] = head_label > 0 ? first_with(index.by_label, label_key(s->view, a->head_label, head_label)) : -1;
-    c.cursor[2] = first_with(index.by_id, id_key(s->view, a->tail_id));
-    c.cursor[3] = tail_label > 0 ? first_with(index.by_label, label_key(s->view, a->tail_label, tail_label)) : -1;
+    for (int32_t i = 0; i < 4; ++i) c.cursor[i] = k.used[i] ? first_with(table_of(index, i), k.key[i]) : -1;
     return c;
 }
 
@@ -257,10 +276,9 @@ bool attach(pfd_widget *widget, pfd_object *node, pfd_object *segment, int32_t e
 }
 
 /* Link one segment's ends; false when an attachment cannot be had. */
-bool link_segment(pfd_widget *widget, const link_index &index, pfd_object *s)
+bool link_segment(pfd_widget *widget, const link_index &index, pfd_object *s, candidates c)
 {
     pfd_arrow *a = pfd_store_arrow(s);
-    candidates c = candidates_of(index, s, a);
     for (int32_t i = c.next(); i >= 0; i = c.next()) {
         pfd_object *k = index.entries[i].object;
         if (k == s || k->view != s->view) continue;
@@ -286,6 +304,69 @@ bool link_segment(pfd_widget *widget, const link_index &index, pfd_object *s)
     return true;
 }
 
+/* ---- Linking every segment ------------------------------------------------------- */
+
+/* Each segment's record, the buckets of its keys and its candidates lie
+ * anywhere in memory, and a large diagram's objects are far larger than the
+ * caches: linking one segment after another waited on memory at each of
+ * those steps. The segments are still linked one by one in list order, but
+ * each step is begun this many entries ahead of the linking, its data asked
+ * for in advance, so that it is in cache when the step is taken. */
+constexpr int32_t k_ahead_record = 24;   /* the segment record */
+constexpr int32_t k_ahead_buckets = 16;  /* its keys' buckets */
+constexpr int32_t k_ahead_chains = 8;    /* the first candidate's entry */
+constexpr int32_t k_ahead_object = 4;    /* the first candidate object */
+constexpr int32_t k_ring = 32;           /* more than k_ahead_record; a power of two */
+constexpr int32_t k_steps[] = {k_ahead_record, k_ahead_buckets, k_ahead_chains, k_ahead_object};
+
+struct lookahead {
+    end_keys keys;
+    candidates c;
+};
+
+void prefetch(const void *p) { __builtin_prefetch(p); }
+
+void prefetch_bucket(const index_table &table, uint64_t key)
+{
+    prefetch(&table.buckets[static_cast<uint32_t>(mix(key)) & table.mask]);
+}
+
+/* The step begun `ahead` entries before entry j is linked. */
+void begin_step(const link_index &index, lookahead *ring, int32_t j, int32_t ahead)
+{
+    if (j < 0 || j >= index.count) return;
+    const link_entry &e = index.entries[j];
+    if (!e.arrow) return;
+    lookahead &l = ring[j & (k_ring - 1)];
+    switch (ahead) {
+    case k_ahead_record:
+        prefetch(e.arrow);
+        prefetch(reinterpret_cast<const char *>(e.arrow) + 64);
+        prefetch(reinterpret_cast<const char *>(e.arrow) + 128);
+        break;
+    case k_ahead_buckets:
+        l.keys = keys_of(e);
+        for (int32_t c = 0; c < 4; ++c)
+            if (l.keys.used[c]) prefetch_bucket(table_of(index, c), l.keys.key[c]);
+        break;
+    case k_ahead_chains:
+        l.c = candidates_of(index, l.keys);
+        for (int32_t c = 0; c < 4; ++c)
+            if (l.c.cursor[c] >= 0) prefetch(&index.entries[l.c.cursor[c]]);
+        break;
+    case k_ahead_object:
+        for (int32_t c = 0; c < 4; ++c)
+            if (l.c.cursor[c] >= 0) {
+                const pfd_object *k = index.entries[l.c.cursor[c]].object;
+                prefetch(k);
+                prefetch(&k->id);
+            }
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 int32_t pfd_link_ends(pfd_widget *widget, pfd_object *first, pfd_object *end, pfd_store_name name)
@@ -296,9 +377,11 @@ int32_t pfd_link_ends(pfd_widget *widget, pfd_object *first, pfd_object *end, pf
     if (!build_index(&index, first, end)) {
         result = 1;
     } else {
-        for (int32_t i = 0; i < index.count; ++i) {
-            if (index.entries[i].type != PFD_T_ARROW) continue;
-            if (!link_segment(widget, index, index.entries[i].object)) {
+        lookahead ring[k_ring]{};
+        for (int32_t i = -k_ahead_record; i < index.count; ++i) {
+            for (const int32_t ahead : k_steps) begin_step(index, ring, i + ahead, ahead);
+            if (i < 0 || !index.entries[i].arrow) continue;
+            if (!link_segment(widget, index, index.entries[i].object, ring[i & (k_ring - 1)].c)) {
                 result = 1;
                 break;
             }
