@@ -39,6 +39,7 @@ inline int32_t smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 void pfd_set_levels(pfd_object *first, int32_t depth)
 {
     for (pfd_object *object = first; object; object = object->next) {
+        pfd_prefetch_side(object->next);
         object->level = depth;
         if (object->type == PFD_T_ARROW) {
             const pfd_arrow *arrow = static_cast<const pfd_arrow *>(object->geom);

@@ -105,6 +105,14 @@ void pfd_text_pos_from_point(pfd_object *segment, int32_t px, int32_t py);
 void pfd_segment_set_extent(pfd_object *segment);
 /* The last segment of an arrow chain. */
 pfd_object *pfd_last_segment(pfd_object *segment);
+/* A walk over a large diagram waits on each object's side record (its
+ * segment or node geometry), which lies apart from the object: asking for
+ * the next object's record while this one is worked on hides most of that
+ * wait. Harmless for null or for an object the walk stops at. */
+inline void pfd_prefetch_side(const pfd_object *object)
+{
+    if (object) __builtin_prefetch(object->geom);
+}
 
 /* ---- Colour and font tables --------------------------------------------------- */
 

@@ -21,6 +21,7 @@ void mark_chain(pfd_object *first)
 void mark_chains(pfd_object *first, pfd_object *end)
 {
     for (pfd_object *o = first; o && o != end; o = o->next) {
+        pfd_prefetch_side(o->next);
         const pfd_arrow *a = pfd_store_arrow(o);
         if (a && !a->prev_seg) mark_chain(o);
     }
@@ -38,6 +39,7 @@ void take_out_further_segments(pfd_widget *widget, pfd_object **first, pfd_objec
     pfd_object *before = (*first) ? (*first)->prev : nullptr;
     for (pfd_object *o = *first; o && o != end;) {
         pfd_object *next = o->next;
+        pfd_prefetch_side(next);
         pfd_arrow *a = pfd_store_arrow(o);
         if (a && a->prev_seg && a->first_seg == o) {
             pfd_store_arrow(a->prev_seg)->next_seg = nullptr;
@@ -174,6 +176,7 @@ void pfd_normalise_loaded(pfd_widget *widget, pfd_object *first, pfd_object *end
 {
     for (pfd_object *o = first; o && o != end;) {
         pfd_object *next = o->next;
+        pfd_prefetch_side(next);
         if (o->type == PFD_T_ARROW) {
             normalise_arrow(widget, o);
         } else if (const pfd_view *view = pfd_store_view(o); view && view->first) {

@@ -103,6 +103,7 @@ void pfd_place_sided_ends(pfd_widget *widget, pfd_object *first, pfd_object *end
 {
     for (pfd_object *o = first; o && o != end;) {
         pfd_object *next = o->next;
+        pfd_prefetch_side(next);
         if (o->type == PFD_T_ARROW) {
             place_arrow(widget, o);
         } else if (const pfd_view *view = pfd_store_view(o); view && view->first && !pfd_store_linked(view)) {
