@@ -39,7 +39,40 @@ int32_t guarded(Body &&body)
     }
 }
 
-bool live(const host_list *list) { return lists().alive(list); }
+// The process's lists, found once: every operation checks its list against
+// them, and a call to find them for each check cost more than the check.
+ListStore &store()
+{
+    static ListStore &process_lists = lists();
+    return process_lists;
+}
+
+bool live(const host_list *list) { return store().alive(list); }
+
+// Copies a name or a text out to a caller's buffer, exactly n bytes. Readers
+// fetch every item's name (one checking the layout of a stored record asks
+// for some twenty a record), and for such short ones the call to memcpy cost
+// more than the copy.
+void copy_out(char *to, const char *from, size_t n)
+{
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {  // two words, overlapping in the middle
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
 
 int32_t text_argument(const char *text, int32_t length, std::string_view &out)
 {
@@ -116,7 +149,7 @@ int32_t read_text(const ListItem &item, char *buf, int32_t capacity, int32_t *le
     if (item.value.kind != ItemKind::character) return HOST_E_TYPE;
     const std::string_view text = item.value.text;
     size_t copied = std::min(text.size(), static_cast<size_t>(capacity));
-    if (copied > 0) std::memcpy(buf, text.data(), copied);
+    copy_out(buf, text.data(), copied);
     *length = static_cast<int32_t>(text.size());
     return HOST_OK;
 }
@@ -297,7 +330,7 @@ int32_t host_list_item_info(host_list *list, int32_t position, int32_t *kind, ch
     if (int32_t rc = positioned_item(list, position, item)) return rc;
     if (!kind || !name_length || capacity < 0 || (!name && capacity > 0)) return HOST_E_RANGE;
     size_t copied = std::min(item->name.size(), static_cast<size_t>(capacity));
-    if (copied > 0) std::memcpy(name, item->name.data(), copied);
+    copy_out(name, item->name.data(), copied);
     *kind = static_cast<int32_t>(item->value.kind);
     *name_length = static_cast<int32_t>(item->name.size());
     return HOST_OK;

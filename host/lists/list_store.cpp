@@ -455,6 +455,13 @@ void ListStore::charge_storage()
     throw std::bad_alloc();
 }
 
+bool ListStore::alive_looked_up(const host_list *list) const
+{
+    if (!live_.contains(list)) return false;
+    last_alive_ = list;
+    return true;
+}
+
 ListStore &lists()
 {
     static ListStore store;

@@ -257,9 +257,7 @@ public:
     bool alive(const host_list *list) const
     {
         if (list == last_alive_ && list) return true;
-        if (!live_.contains(list)) return false;
-        last_alive_ = list;
-        return true;
+        return alive_looked_up(list);
     }
     size_t size() const { return lists_.size(); }
     // Ids of the live lists, increasing.
@@ -279,6 +277,10 @@ public:
     size_t recent_size() const { return recent_size_; }
 
 private:
+    // The set lookup behind alive(), out of line so that the check of the
+    // list last found stays small enough to inline into every operation.
+    bool alive_looked_up(const host_list *list) const;
+
     IdTable<host_list> lists_;  // owns its lists
     // Lists are made, looked up and deleted by the hundred thousand, mostly
     // in the order they were made: their slots follow their addresses.
