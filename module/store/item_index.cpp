@@ -16,6 +16,28 @@ int32_t fold(const char *name, int32_t length, char *out)
 uint32_t first_slot(uint32_t hash) { return hash & (pfd_item_index::k_slots - 1); }
 uint32_t next_slot(uint32_t slot) { return (slot + 1) & (pfd_item_index::k_slots - 1); }
 
+/* The same `n` bytes at a and b, a word at a time: a reader compares the
+ * name of every entry of every item with the one before it, and most are
+ * the same. */
+uint64_t word_at(const char *p)
+{
+    uint64_t w;
+    memcpy(&w, p, sizeof w);
+    return w;
+}
+
+bool same_bytes(const char *a, const char *b, int32_t n)
+{
+    if (n < 8) {
+        for (int32_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    for (int32_t i = 0; i + 8 < n; i += 8)
+        if (word_at(a + i) != word_at(b + i)) return false;
+    return word_at(a + n - 8) == word_at(b + n - 8);  /* the last word, overlapping the one before */
+}
+
 /* The entry's folded name against a name as given. */
 bool same(const pfd_item_index *index, const pfd_item_index::slot &s, const char *name, int32_t length)
 {
@@ -47,8 +69,7 @@ bool read_layout(pfd_item_index *index, host_list *item, int32_t count)
         /* The bytes the last item had here: the same name, folded before. */
         uint8_t &raw_length = index->raw_lengths[p - 1];
         const bool fits = known && length <= pfd_item_index::k_name;
-        if (same && fits && length == raw_length && memcmp(raw, index->raw[p - 1], static_cast<size_t>(length)) == 0)
-            continue;
+        if (same && fits && length == raw_length && same_bytes(raw, index->raw[p - 1], length)) continue;
         raw_length = fits ? static_cast<uint8_t>(length) : static_cast<uint8_t>(pfd_item_index::k_no_key);
         if (fits) memcpy(index->raw[p - 1], raw, static_cast<size_t>(length));
         int32_t significant = 0;

@@ -19,6 +19,7 @@
 #include "model/model.h"
 #include "store/store.h"
 
+#include <cmath>
 #include <stdint.h>
 
 /* ---- 1. Storage kinds, limits and key names ---------------------------------- */
@@ -51,10 +52,17 @@ const char *pfd_store_std_name(int32_t index, const char *fallback);
 /* The host's missing value and the test for any missing value (NaN or
  * infinity). */
 double pfd_store_missing(void);
-bool pfd_store_is_missing(double value);
+/* Inline, as the next: a load asks them of every number it reads. */
+inline bool pfd_store_is_missing(double value) { return !std::isfinite(value); }
 /* A stored number as an integer: truncated toward zero and held within the
  * 32-bit range (missing gives 0). */
-int32_t pfd_store_int(double value);
+inline int32_t pfd_store_int(double value)
+{
+    if (pfd_store_is_missing(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 /* A value clamped to 0..1 (missing gives 0). */
 double pfd_store_unit(double value);
 /* A segment whose points were read or placed: its extent, and its text

@@ -28,16 +28,6 @@ double pfd_store_missing(void)
     return value;
 }
 
-bool pfd_store_is_missing(double value) { return !isfinite(value); }
-
-int32_t pfd_store_int(double value)
-{
-    if (pfd_store_is_missing(value)) return 0;
-    if (value >= 2147483647.0) return INT32_MAX;
-    if (value <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 double pfd_store_unit(double value)
 {
     if (pfd_store_is_missing(value) || value < 0) return 0;

@@ -146,6 +146,10 @@ void pfd_upcase(char *text, int32_t length)
     /* No case service, or one that failed part-way: the table gives the
      * same result and upper-casing twice changes nothing. */
     const uint8_t *table = host_nls_upper_table();
+    /* Fixed fields are mostly blank padding, which stays as it is wherever
+     * a blank's upper case is a blank. */
+    if (upper_of(table, ' ') == ' ')
+        while (length > 0 && text[length - 1] == ' ') --length;
     for (int32_t i = 0; i < length; ++i)
         text[i] = static_cast<char>(upper_of(table, static_cast<uint8_t>(text[i])));
 }

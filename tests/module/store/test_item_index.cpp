@@ -83,6 +83,27 @@ TEST_F(ItemIndexTest, AnswersFollowEachItemsOwnLayout)
     }
 }
 
+// An item's names are compared with the item before's a word at a time:
+// a name that differs in any one byte, at any length a key can have, is a
+// new layout.
+TEST_F(ItemIndexTest, ANameChangedInAnyOneByteIsNoticed)
+{
+    for (int length = 1; length <= pfd_item_index::k_name; ++length) {
+        std::string name;
+        for (int i = 0; i < length; ++i) name += static_cast<char>('A' + i % 26);
+        for (int at = 0; at < length; ++at) {
+            std::string changed = name;
+            changed[static_cast<size_t>(at)] = '#';
+            SCOPED_TRACE(name + " -> " + changed);
+            pfd_item_index_build(index.get(), item_of({"_A_", name}));
+            ASSERT_EQ(pfd_item_index_find(index.get(), pfd_item_key(name.c_str())), 2);
+            pfd_item_index_build(index.get(), item_of({"_A_", changed}));
+            EXPECT_EQ(pfd_item_index_find(index.get(), pfd_item_key(changed.c_str())), 2);
+            EXPECT_EQ(pfd_item_index_find(index.get(), pfd_item_key(name.c_str())), 0);
+        }
+    }
+}
+
 TEST_F(ItemIndexTest, ATooLargeItemIsLeftToTheHost)
 {
     std::vector<std::string> names;

@@ -298,6 +298,15 @@ int32_t fake_compare(const char *, const char *, int32_t length)
 
 const uint8_t *no_upper_table() { return nullptr; }
 
+// A table whose upper case of a blank is not a blank.
+const uint8_t *blank_raising_table()
+{
+    static uint8_t table[256];
+    for (int b = 0; b < 256; ++b) table[b] = static_cast<uint8_t>(expected_upper(static_cast<unsigned char>(b)));
+    table[' '] = '_';
+    return table;
+}
+
 class FixedTextCase : public testsupport::HostTest {
 protected:
     void SetUp() override
@@ -372,6 +381,18 @@ TEST_F(FixedTextCase, UpcaseWithoutAnyTableStillRaisesAsciiLetters)
     std::string text = "az{\xE9";
     pfd_upcase(text.data(), length_of(text));
     EXPECT_EQ(text, "AZ{\xE9");
+}
+
+// Blank padding is skipped only where the table keeps blanks as they are.
+TEST_F(FixedTextCase, UpcaseRaisesPaddingOnlyWhereTheTableChangesBlanks)
+{
+    std::string padded = "a b   ";
+    pfd_upcase(padded.data(), length_of(padded));
+    EXPECT_EQ(padded, "A B   ");
+    replace(host_nls_upper_table_table, host_nls_upper_table_slot, &blank_raising_table);
+    padded = "a b   ";
+    pfd_upcase(padded.data(), length_of(padded));
+    EXPECT_EQ(padded, "A_B___");
 }
 
 struct NocaseCase {
