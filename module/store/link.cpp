@@ -86,9 +86,12 @@ int32_t label_length(const pfd_object *object)
     return n < 0 ? 0 : (n > PFD_LABEL_LEN ? PFD_LABEL_LEN : n);
 }
 
+/* The bucket a key's search starts at. */
+uint32_t home_of(const index_table &table, uint64_t key) { return static_cast<uint32_t>(mix(key)) & table.mask; }
+
 bucket *find_bucket(const index_table &table, uint64_t key)
 {
-    for (uint32_t i = static_cast<uint32_t>(mix(key)) & table.mask;; i = (i + 1) & table.mask) {
+    for (uint32_t i = home_of(table, key);; i = (i + 1) & table.mask) {
         bucket &b = table.buckets[i];
         if (b.first < 0 || b.key == key) return &b;
     }
@@ -314,11 +317,11 @@ bool link_segment(pfd_widget *widget, const link_index &index, pfd_object *s, ca
  * for in advance, so that it is in cache when the step is taken. */
 constexpr int32_t k_ahead_record = 24;   /* the segment record */
 constexpr int32_t k_ahead_buckets = 16;  /* its keys' buckets */
-constexpr int32_t k_ahead_chains = 8;    /* the first candidate's entry */
-constexpr int32_t k_ahead_object = 4;    /* the first candidate object */
+constexpr int32_t k_ahead_chains = 8;    /* the first candidates' entries */
+constexpr int32_t k_ahead_object = 4;    /* the first candidate objects */
 constexpr int32_t k_ring = 32;           /* more than k_ahead_record; a power of two */
-constexpr int32_t k_steps[] = {k_ahead_record, k_ahead_buckets, k_ahead_chains, k_ahead_object};
 
+/* What was worked out ahead for one segment. */
 struct lookahead {
     end_keys keys;
     candidates c;
@@ -326,44 +329,55 @@ struct lookahead {
 
 void prefetch(const void *p) { __builtin_prefetch(p); }
 
-void prefetch_bucket(const index_table &table, uint64_t key)
+/* Entry j when it is a segment, else null (also past either end). */
+const link_entry *segment_at(const link_index &index, int32_t j)
 {
-    prefetch(&table.buckets[static_cast<uint32_t>(mix(key)) & table.mask]);
+    return j >= 0 && j < index.count && index.entries[j].arrow ? &index.entries[j] : nullptr;
 }
 
-/* The step begun `ahead` entries before entry j is linked. */
-void begin_step(const link_index &index, lookahead *ring, int32_t j, int32_t ahead)
+lookahead &ahead_of(lookahead *ring, int32_t j) { return ring[j & (k_ring - 1)]; }
+
+void ask_record(const link_index &index, int32_t j)
 {
-    if (j < 0 || j >= index.count) return;
-    const link_entry &e = index.entries[j];
-    if (!e.arrow) return;
-    lookahead &l = ring[j & (k_ring - 1)];
-    switch (ahead) {
-    case k_ahead_record:
-        prefetch(e.arrow);
-        prefetch(reinterpret_cast<const char *>(e.arrow) + 64);
-        prefetch(reinterpret_cast<const char *>(e.arrow) + 128);
-        break;
-    case k_ahead_buckets:
-        l.keys = keys_of(e);
-        for (int32_t c = 0; c < 4; ++c)
-            if (l.keys.used[c]) prefetch_bucket(table_of(index, c), l.keys.key[c]);
-        break;
-    case k_ahead_chains:
-        l.c = candidates_of(index, l.keys);
-        for (int32_t c = 0; c < 4; ++c)
-            if (l.c.cursor[c] >= 0) prefetch(&index.entries[l.c.cursor[c]]);
-        break;
-    case k_ahead_object:
-        for (int32_t c = 0; c < 4; ++c)
-            if (l.c.cursor[c] >= 0) {
-                const pfd_object *k = index.entries[l.c.cursor[c]].object;
-                prefetch(k);
-                prefetch(&k->id);
-            }
-        break;
-    default:
-        break;
+    const link_entry *e = segment_at(index, j);
+    if (!e) return;
+    const char *record = reinterpret_cast<const char *>(e->arrow);
+    prefetch(record);
+    prefetch(record + 64);
+    prefetch(record + 128);
+}
+
+void ask_buckets(const link_index &index, lookahead *ring, int32_t j)
+{
+    const link_entry *e = segment_at(index, j);
+    if (!e) return;
+    lookahead &l = ahead_of(ring, j);
+    l.keys = keys_of(*e);
+    for (int32_t c = 0; c < 4; ++c) {
+        if (!l.keys.used[c]) continue;
+        const index_table &table = table_of(index, c);
+        prefetch(&table.buckets[home_of(table, l.keys.key[c])]);
+    }
+}
+
+void ask_chains(const link_index &index, lookahead *ring, int32_t j)
+{
+    if (!segment_at(index, j)) return;
+    lookahead &l = ahead_of(ring, j);
+    l.c = candidates_of(index, l.keys);
+    for (int32_t c = 0; c < 4; ++c)
+        if (l.c.cursor[c] >= 0) prefetch(&index.entries[l.c.cursor[c]]);
+}
+
+void ask_objects(const link_index &index, lookahead *ring, int32_t j)
+{
+    if (!segment_at(index, j)) return;
+    const lookahead &l = ahead_of(ring, j);
+    for (int32_t c = 0; c < 4; ++c) {
+        if (l.c.cursor[c] < 0) continue;
+        const pfd_object *k = index.entries[l.c.cursor[c]].object;
+        prefetch(k);
+        prefetch(&k->id);
     }
 }
 
@@ -379,9 +393,13 @@ int32_t pfd_link_ends(pfd_widget *widget, pfd_object *first, pfd_object *end, pf
     } else {
         lookahead ring[k_ring]{};
         for (int32_t i = -k_ahead_record; i < index.count; ++i) {
-            for (const int32_t ahead : k_steps) begin_step(index, ring, i + ahead, ahead);
-            if (i < 0 || !index.entries[i].arrow) continue;
-            if (!link_segment(widget, index, index.entries[i].object, ring[i & (k_ring - 1)].c)) {
+            ask_record(index, i + k_ahead_record);
+            ask_buckets(index, ring, i + k_ahead_buckets);
+            ask_chains(index, ring, i + k_ahead_chains);
+            ask_objects(index, ring, i + k_ahead_object);
+            const link_entry *s = segment_at(index, i);
+            if (!s) continue;
+            if (!link_segment(widget, index, s->object, ahead_of(ring, i).c)) {
                 result = 1;
                 break;
             }

@@ -52,7 +52,7 @@ const char *pfd_store_std_name(int32_t index, const char *fallback);
 /* The host's missing value and the test for any missing value (NaN or
  * infinity). */
 double pfd_store_missing(void);
-/* Inline, as the next: a load asks them of every number it reads. */
+/* This and the next are inline: a load asks them of every number it reads. */
 inline bool pfd_store_is_missing(double value) { return !std::isfinite(value); }
 /* A stored number as an integer: truncated toward zero and held within the
  * 32-bit range (missing gives 0). */
