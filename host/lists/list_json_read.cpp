@@ -139,19 +139,28 @@ private:
     {
         od::object object;
         if (auto error = value.get_object().get(object)) return fail_syntax(error, value.raw_json_token().data());
+        if (known_.size() <= depth) known_.resize(depth + 1);
         size_t index = 0;
+        // Every name so far is the one the object before had at its place:
+        // whether the list holds a name already is then known from there.
+        bool as_before = true;
         for (auto member : object) {
             // The field is used where the iterator left it: copying it out
             // (16 bytes written in parts, read whole) stalled every member.
             if (auto error = member.error()) return fail_syntax(error, position());
             od::field &field = member.value_unsafe();
-            const KnownName *known = nullptr;
-            if (int32_t rc = name_of(field, depth, index++, known)) return rc;
+            KnownName *known = nullptr;
+            bool same_place = false;
+            if (int32_t rc = name_of(field, depth, index, known, same_place)) return rc;
+            as_before = as_before && same_place && index < known_[depth].whole;
+            if (!as_before) known->held = list.holds_name(known->name, known->fingerprint);
+            ++index;
             // The value is read into its item where it lies (a failed read
             // deletes the whole list anyway); read_value keeps it storable.
-            ItemValue &item = list.append_in_place(known->name, known->fingerprint);
+            ItemValue &item = list.append_in_place(known->name, known->fingerprint, known->held);
             if (int32_t rc = read_value(field.value(), depth, item)) return rc;
         }
+        known_[depth].whole = std::min(index, kMostKnownNames);
         return HOST_OK;
     }
 
@@ -165,24 +174,33 @@ private:
         bool comparable = false;  // short enough to compare within the parser's read-ahead
         std::string name;         // in stored form
         uint32_t fingerprint = 0;
+        bool held = false;        // an earlier member of its object had the same name
+    };
+    // The names of the last object read at one depth, by place.
+    struct KnownRow {
+        std::vector<KnownName> names;
+        // Places from the first on that the last object had, every one set
+        // by it: their `held` is right for an object with the same names there.
+        size_t whole = 0;
     };
     static constexpr size_t kLongestKnownKey = 48;
     static constexpr size_t kMostKnownNames = 256;  // per object: the places of a record's fields
 
-    int32_t name_of(od::field &field, size_t depth, size_t index, const KnownName *&known)
+    // `same_place`: the name was taken from the object before, at this place.
+    int32_t name_of(od::field &field, size_t depth, size_t index, KnownName *&known, bool &same_place)
     {
         const char *raw = field.key().raw();
-        if (known_.size() <= depth) known_.resize(depth + 1);
-        std::vector<KnownName> &row = known_[depth];
+        std::vector<KnownName> &row = known_[depth].names;
         if (index < row.size()) {
-            const KnownName &last = row[index];
+            KnownName &last = row[index];
             // Equal bytes up to an unescaped closing quote: the same key.
-            if (last.comparable && std::memcmp(raw, last.raw.data(), last.raw.size()) == 0 &&
-                raw[last.raw.size()] == '"') {
+            if (last.comparable && same_bytes(raw, last.raw.data(), last.raw.size()) && raw[last.raw.size()] == '"') {
                 known = &last;
+                same_place = true;
                 return HOST_OK;
             }
         }
+        same_place = false;
         if (index < kMostKnownNames && index >= row.size()) row.resize(index + 1);
         KnownName &decoded = index < kMostKnownNames ? row[index] : unplaced_;
         std::string_view key;
@@ -196,6 +214,25 @@ private:
         decoded.raw.assign(raw, decoded.comparable ? raw_length : 0);
         known = &decoded;
         return HOST_OK;
+    }
+
+    // The same `n` bytes (a key's, at most kLongestKnownKey) at a and b, a
+    // word at a time: every member's key is compared with the one before.
+    static bool same_bytes(const char *a, const char *b, size_t n)
+    {
+        auto word = [](const char *p) {
+            uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        if (n < sizeof(uint64_t)) {
+            for (size_t i = 0; i < n; ++i)
+                if (a[i] != b[i]) return false;
+            return true;
+        }
+        for (size_t i = 0; i + sizeof(uint64_t) < n; i += sizeof(uint64_t))
+            if (word(a + i) != word(b + i)) return false;
+        return word(a + n - sizeof(uint64_t)) == word(b + n - sizeof(uint64_t));  // overlapping the one before
     }
 
     // Bytes of a raw key up to its closing quote (one the parser accepted).
@@ -395,7 +432,7 @@ private:
     od::document document_;
     std::vector<host_list_id> created_;
     std::vector<size_t> sizes_;      // items of the last list read at each depth
-    std::vector<std::vector<KnownName>> known_;  // names of the last object read at each depth, by place
+    std::vector<KnownRow> known_;                // names of the last object read at each depth
     KnownName unplaced_;                         // a name decoded beyond the places kept
     std::string error_;
     std::string scratch_;  // a text being decoded

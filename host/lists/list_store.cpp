@@ -244,10 +244,10 @@ int32_t host_list::append_stored(std::string &&name, uint32_t fingerprint, ItemV
     return HOST_OK;
 }
 
-ItemValue &host_list::append_in_place(std::string_view name, uint32_t fingerprint)
+ItemValue &host_list::append_in_place(std::string_view name, uint32_t fingerprint, bool held)
 {
     store_.charge_storage();
-    return emplace_item(name, fingerprint, name_taken(fingerprint, name, npos));
+    return emplace_item(name, fingerprint, held);
 }
 
 // Appends an item of that stored name holding the number 0, checked and

@@ -263,6 +263,29 @@ TEST_F(ListJsonTest, ObjectsSideBySideKeepTheirOwnNames)
     EXPECT_EQ(at(at(together).at(2).value.list).at(2).name, "A\"");
 }
 
+// Whether a name repeats within an object is taken over from the object
+// before only where every earlier name is the same: a lookup by a repeated
+// name must still find its first item, after a lookup of a later one.
+TEST_F(ListJsonTest, ARepeatedNameIsFoundFirstWhateverTheObjectsBeforeHad)
+{
+    const host_list_id id = read(R"({"1": {"a": 1, "b": 2, "c": 3}, "2": {"c": 4}, "3": {"c": 5, "b": 6, "c": 7},)"
+                                 R"( "4": {"c": 8, "b": 9, "c": 10}, "5": {"a": 11, "b": 12, "c": 13}})");
+    const host_list &all = at(id);
+    ASSERT_EQ(all.size(), 5u);
+    const struct {
+        double first_c;
+        size_t distinct;
+    } cases[] = {{3, 3}, {4, 1}, {5, 2}, {8, 2}, {13, 3}};
+    for (size_t i = 0; i < all.size(); ++i) {
+        const host_list &object = at(all.at(i).value.list);
+        object.find("b");  // the next scan would start after it
+        const duv::ListItem *c = object.find_item("c");
+        ASSERT_NE(c, nullptr) << "object " << i + 1;
+        EXPECT_EQ(c->value.number, cases[i].first_c) << "object " << i + 1;
+        EXPECT_EQ(object.distinct_names(), cases[i].distinct) << "object " << i + 1;
+    }
+}
+
 // ---- nesting limits and self-containing lists -----------------------------------------------
 
 TEST_F(ListJsonTest, ListsNest256DeepButNotDeeper)
