@@ -67,7 +67,10 @@ int32_t choose_member(const fs::path &file, std::string &member)
 
 int32_t name_dataset_file(std::string_view path_and_member, std::string &name)
 {
-    const size_t hash = path_and_member.rfind('#');
+    // A '#' names the member only after the file's name: a folder may hold one.
+    size_t hash = path_and_member.rfind('#');
+    if (hash != std::string_view::npos && lower_name(fs::path(path_and_member.substr(0, hash)).extension().string()) != ".sqlite")
+        hash = std::string_view::npos;
     const std::string path(path_and_member.substr(0, hash));
     std::error_code ec;
     const fs::path file = fs::absolute(path, ec).lexically_normal();

@@ -59,6 +59,9 @@ TEST_F(ConvertCommand, RefusesBadInputWithoutTouchingFiles)
         std::ofstream(folder / "notdb.sqlite") << "plain text, not SQLite";
         std::ofstream(folder / "broken.json") << "{\"1\": {\"_TYPE_\": 2,";
         std::ofstream(folder / "empty.json") << "{}";
+        fs::create_directories(folder / "lib" / "flows");
+        fs::create_directories(folder / "lib" / "Flows");
+        std::ofstream(folder / "lib/flows/plant.slist") << "{}";
     }
     struct Case {
         std::string arguments, says, untouched;
@@ -71,7 +74,11 @@ TEST_F(ConvertCommand, RefusesBadInputWithoutTouchingFiles)
         {nested() + " " + path("notdb.sqlite"), "not a SQLite database", "notdb.sqlite"},
         {path("broken.json") + " " + path("out.json"), "broken.json", "broken.json"},
         {path("empty.json") + " " + path("out.json"), "no objects could be read", "empty.json"},
-        {nested() + " '" + path("out.sqlite#bad name") + "'", "name the table", ""},
+        {nested() + " '" + path("out.sqlite#bad name") + "'", "not a valid data set name", ""},
+        // The host would write plant.slist: another spelling must not replace it.
+        {nested() + " " + path("lib/flows/Plant.slist"), "lower case", "lib/flows/plant.slist"},
+        {nested() + " " + path("lib/flows/plant.SLIST"), "lower case", "lib/flows/plant.slist"},
+        {nested() + " " + path("lib/Flows/plant.slist"), "lower case", "lib/flows/plant.slist"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -174,6 +181,26 @@ TEST_F(InfoCommand, ProblemsFoundWhileReadingAreListedAndGiveExitOne)
     const CliOutcome missing = trelvex("info " + path("absent.sqlite"));
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(lines_in(missing.err), 1u) << missing.err;
+}
+
+// A data set file is read from its only table whatever the file is called;
+// one that is not a database is refused with that reason, and nothing drawn.
+TEST_F(InfoCommand, ReadsTheOnlyTableOfADataSetFileAndRefusesOneThatIsNoDatabase)
+{
+    ASSERT_EQ(trelvex("convert " + nested() + " " + path("plant.sqlite")).status, 0);
+    fs::copy_file(folder / "plant.sqlite", folder / "renamed.sqlite");
+    const CliOutcome renamed = trelvex("info --json " + path("renamed.sqlite"));
+    ASSERT_EQ(renamed.status, 0) << renamed.err;
+    simdjson::dom::parser parser;
+    EXPECT_EQ(int64_t(parser.parse(renamed.out)["records"]), 12);
+
+    std::ofstream(folder / "junk.sqlite") << std::string(4096, 'x');
+    for (const std::string &arguments : {"info " + path("junk.sqlite"), "render " + path("junk.sqlite") + " -o " + path("junk.png")}) {
+        const CliOutcome junk = trelvex(arguments);
+        EXPECT_EQ(junk.status, 2) << arguments;
+        EXPECT_NE(junk.err.find("not a SQLite database"), std::string::npos) << junk.err;
+    }
+    EXPECT_FALSE(fs::exists(folder / "junk.png"));
 }
 
 TEST(TrelvexHelp, EveryCommandExplainsItself)

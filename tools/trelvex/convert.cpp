@@ -124,7 +124,7 @@ int run_convert(const ConvertOptions &options, std::ostream &out, std::ostream &
     DiagramSource source;
     if (!session.source_of(options.diagram, source, error)) return fail(err, error);
     DiagramSource destination;
-    if (suffix != ".json" && !session.storage_of(options.output, destination, error)) return fail(err, error);
+    if (suffix != ".json" && !session.storage_of(options.output, true, destination, error)) return fail(err, error);
 
     const uintmax_t size = fs::file_size(WidgetSession::file_part(options.diagram), ec);
     Progress progress(err, !ec && size >= kLargeInput);

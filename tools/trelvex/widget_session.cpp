@@ -2,6 +2,9 @@
 #include "widget_session.h"
 
 #include "catalog/libraries.h"
+#include "catalog/storage_error.h"
+#include "catalog/storage_names.h"
+#include "dataset/dataset_files.h"
 #include "core/sanitizer.h"
 #include "core/world.h"
 #include "gfx/gfx_ops.h"
@@ -48,11 +51,12 @@ std::string lower(std::string s)
     return s;
 }
 
-bool storage_name(const std::string &name)
+// A file or folder name that is the host's name for it: valid and already
+// lower case. The host finds an entry by its lower-case file name, so any
+// other spelling would read or replace a file the user did not name.
+bool on_disk_name(const std::string &name, duv::NamePart part)
 {
-    if (name.empty() || name.size() > 32) return false;
-    return std::all_of(name.begin(), name.end(),
-                       [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+    return duv::valid_name(name, part) && duv::lower_name(name) == name;
 }
 
 // The whole file, with the room the JSON reader reads ahead into, so that a
@@ -150,7 +154,7 @@ bool WidgetSession::source_of(const std::string &path_text, DiagramSource &out, 
         out = DiagramSource{kKindList, {}, list};
         return true;
     }
-    return storage_of(path_text, out, error);
+    return storage_of(path_text, false, out, error);
 }
 
 fs::path WidgetSession::file_part(const std::string &path_text)
@@ -161,18 +165,20 @@ fs::path WidgetSession::file_part(const std::string &path_text)
     return path_text;
 }
 
-bool WidgetSession::storage_of(const std::string &path_text, DiagramSource &out, std::string &error)
+bool WidgetSession::storage_of(const std::string &path_text, bool output, DiagramSource &out, std::string &error)
 {
     const fs::path path = file_part(path_text);
-    const std::string member_given = path.string().size() < path_text.size() ? path_text.substr(path.string().size() + 1) : "";
     std::error_code ec;
     const std::string suffix = lower(path.extension().string());
     const fs::path absolute = fs::absolute(path, ec);
     if (suffix == ".slist") {
         const std::string entry = absolute.stem().string();
         const std::string catalog = absolute.parent_path().filename().string();
-        if (!storage_name(entry) || !storage_name(catalog)) {
-            error = path.string() + ": the entry and its folder must be named with letters, digits and '_'";
+        if (!on_disk_name(entry, duv::NamePart::entry) || !on_disk_name(catalog, duv::NamePart::catalog) ||
+            path.extension() != ".slist") {
+            error = path.string() +
+                    ": the entry and its folder must be named in lower case with letters, digits and '_' "
+                    "(not starting with a digit; at most 32), and the entry must end in .slist";
             return false;
         }
         if (!fs::is_directory(absolute.parent_path(), ec)) {
@@ -188,17 +194,14 @@ bool WidgetSession::storage_of(const std::string &path_text, DiagramSource &out,
         return true;
     }
     if (suffix == ".sqlite") {
-        const std::string member = member_given.empty() ? absolute.stem().string() : member_given;
-        if (!storage_name(member)) {
-            error = path_text + ": name the table as PATH.sqlite#MEMBER (letters, digits and '_')";
+        std::string given = path_text;
+        if (output && given.size() == path.string().size()) given += "#" + path.stem().string();
+        std::string name;
+        if (duv::name_dataset_file(given, name) != HOST_OK) {
+            error = duv::storage_error();
             return false;
         }
-        const std::string library = duv::libraries().unused_name();
-        if (duv::libraries().assign_file(library, absolute) != 0) {
-            error = path.string() + ": cannot be opened as a data set library";
-            return false;
-        }
-        out = DiagramSource{kKindDataSet, library + "." + member, 0};
+        out = DiagramSource{kKindDataSet, name, 0};
         return true;
     }
     error = path.string() + ": not a diagram file (use .json, .slist or .sqlite)";

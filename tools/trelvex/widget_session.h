@@ -39,12 +39,14 @@ public:
     // The source a diagram file gives: *.json (a bare list-form diagram, read
     // as a list by id), *.slist (a catalog entry: its folder is the catalog,
     // the folder above it the library) or *.sqlite[#MEMBER] (a data set in
-    // table form; the member defaults to the file's stem). Libraries are
-    // assigned as needed. False with a one-line reason.
+    // table form; the member defaults to the file's only table, or else its
+    // stem). Libraries are assigned as needed. False with a one-line reason.
     bool source_of(const std::string &path, DiagramSource &out, std::string &error);
     // The storage an *.slist or *.sqlite[#MEMBER] path names, whether or not
-    // the file exists yet (its folder must); the library is assigned.
-    bool storage_of(const std::string &path, DiagramSource &out, std::string &error);
+    // the file exists yet (its folder must); the library is assigned. For
+    // `output` the member defaults to the file's stem: a file's other tables
+    // are never written over.
+    bool storage_of(const std::string &path, bool output, DiagramSource &out, std::string &error);
     // A path without its #MEMBER part.
     static std::filesystem::path file_part(const std::string &path);
 
