@@ -73,7 +73,7 @@ TEST_F(ConvertCommand, RefusesBadInputWithoutTouchingFiles)
         {nested() + " " + path("missing/flows/out.slist"), "no such folder", ""},
         {nested() + " " + path("notdb.sqlite"), "not a SQLite database", "notdb.sqlite"},
         {path("broken.json") + " " + path("out.json"), "broken.json", "broken.json"},
-        {path("empty.json") + " " + path("out.json"), "no objects could be read", "empty.json"},
+        {path("empty.json") + " " + path("out.json"), "holds no objects", "empty.json"},
         {nested() + " '" + path("out.sqlite#bad name") + "'", "not a valid data set name", ""},
         // The host would write plant.slist: another spelling must not replace it.
         {nested() + " " + path("lib/flows/Plant.slist"), "lower case", "lib/flows/plant.slist"},
@@ -91,8 +91,7 @@ TEST_F(ConvertCommand, RefusesBadInputWithoutTouchingFiles)
         if (!c.untouched.empty()) {
             EXPECT_EQ(read(folder / c.untouched), before);
         }
-        // The empty list is read as kind 5 and said to hold nothing, then refused.
-        EXPECT_LE(lines_in(o.err), 2u) << o.err;
+        EXPECT_EQ(lines_in(o.err), 1u) << o.err;
     }
     size_t left = 0;
     for (const auto &entry : fs::directory_iterator(folder)) left += entry.path().filename().string()[0] == '.';
@@ -184,8 +183,9 @@ TEST_F(InfoCommand, ProblemsFoundWhileReadingAreListedAndGiveExitOne)
 }
 
 // A data set file is read from its only table whatever the file is called;
-// one that is not a database is refused with that reason, and nothing drawn.
-TEST_F(InfoCommand, ReadsTheOnlyTableOfADataSetFileAndRefusesOneThatIsNoDatabase)
+// a file that cannot be read (or holds nothing) is refused with the reason,
+// exit 2, and nothing drawn.
+TEST_F(InfoCommand, ReadsTheOnlyTableOfADataSetFileAndRefusesWhatCannotBeRead)
 {
     ASSERT_EQ(trelvex("convert " + nested() + " " + path("plant.sqlite")).status, 0);
     fs::copy_file(folder / "plant.sqlite", folder / "renamed.sqlite");
@@ -195,12 +195,25 @@ TEST_F(InfoCommand, ReadsTheOnlyTableOfADataSetFileAndRefusesOneThatIsNoDatabase
     EXPECT_EQ(int64_t(parser.parse(renamed.out)["records"]), 12);
 
     std::ofstream(folder / "junk.sqlite") << std::string(4096, 'x');
-    for (const std::string &arguments : {"info " + path("junk.sqlite"), "render " + path("junk.sqlite") + " -o " + path("junk.png")}) {
-        const CliOutcome junk = trelvex(arguments);
-        EXPECT_EQ(junk.status, 2) << arguments;
-        EXPECT_NE(junk.err.find("not a SQLite database"), std::string::npos) << junk.err;
-    }
-    EXPECT_FALSE(fs::exists(folder / "junk.png"));
+    // The table list (the first page) reads, the table itself does not.
+    std::string damaged = read(folder / "plant.sqlite");
+    ASSERT_GT(damaged.size(), 4096u);
+    std::fill(damaged.begin() + 4096, damaged.end(), '\xFF');
+    std::ofstream(folder / "damaged.sqlite", std::ios::binary) << damaged;
+    std::ofstream(folder / "empty.json") << "{}";
+    const struct {
+        std::string file, says;
+    } cases[] = {{"junk.sqlite", "not a SQLite database"},
+                 {"damaged.sqlite", "the database is damaged"},
+                 {"empty.json", "holds no objects"}};
+    for (const auto &c : cases)
+        for (const std::string &arguments : {"info " + path(c.file), "render " + path(c.file) + " -o " + path("out.png")}) {
+            const CliOutcome o = trelvex(arguments);
+            EXPECT_EQ(o.status, 2) << arguments;
+            EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+            EXPECT_EQ(lines_in(o.err), 1u) << o.err;
+        }
+    EXPECT_FALSE(fs::exists(folder / "out.png"));
 }
 
 TEST(TrelvexHelp, EveryCommandExplainsItself)

@@ -44,6 +44,10 @@ constexpr uint64_t kClassKey = 0x7E1;
 // Rounded rectangles take their corner radius from the window, as a host's
 // window class would give it.
 constexpr int32_t kCornerRadius = 10;
+// The widget's message that a diagram it was given to read could not be read
+// or held no objects.
+constexpr int32_t kStoredGroup = 555;
+constexpr int32_t kNothingRead = 304;
 
 std::string lower(std::string s)
 {
@@ -217,7 +221,25 @@ duv::WidgetHost *WidgetSession::open(const DiagramSource &source, int width, int
         duv::ops::host_list_set_list(duv::lists().get(options), "DLIST", HOST_NAME_NUL, source.list);
     else
         set_text(options, "DATA", source.data);
-    return open_widget(options, width, height, true, std::move(device), error);
+    duv::clear_storage_error();
+    duv::WidgetHost *widget = open_widget(options, width, height, true, std::move(device), error);
+    if (widget && said_nothing_read()) {
+        // Drawing or describing an empty widget would pass off a file that
+        // could not be read as an empty diagram.
+        error = "cannot be read or holds no objects";
+        if (!duv::storage_error().empty()) error += " (" + duv::storage_error() + ")";
+        close();
+        return nullptr;
+    }
+    return widget;
+}
+
+bool WidgetSession::said_nothing_read() const
+{
+    const auto &issued = duv::messages().issued();
+    for (size_t i = first_message_; i < issued.size(); ++i)
+        if (issued[i].group == kStoredGroup && issued[i].number == kNothingRead) return true;
+    return false;
 }
 
 duv::WidgetHost *WidgetSession::open_widget(host_list_id options_list, int width, int height, bool running,

@@ -52,7 +52,8 @@ public:
 
     // A widget in run mode (no palette) in a window of the size, drawn by the
     // device, set up to read the diagram. Null with a reason when the widget
-    // cannot be made. The widget lives until the next open or the session's end.
+    // cannot be made or says the diagram cannot be read or holds no objects.
+    // The widget lives until the next open or the session's end.
     duv::WidgetHost *open(const DiagramSource &source, int width, int height, std::unique_ptr<duv::Device> device,
                           std::string &error);
     void close();
@@ -82,6 +83,9 @@ public:
     static host_list_id diagram_list(duv::WidgetHost &widget);
 
 private:
+    // The widget said, since the last open, that its diagram could not be read.
+    bool said_nothing_read() const;
+
     std::unique_ptr<duv::Host> host_;
     duv::LoadedModule module_;
     host_class_record class_record_{};
