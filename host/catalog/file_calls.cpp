@@ -2,6 +2,7 @@
 #include "catalog/file_calls.h"
 
 #include "catalog/storage_error.h"
+#include "core/removed_on_interrupt.h"
 #include "host_types.h"
 
 #include <cerrno>
@@ -84,6 +85,7 @@ int32_t write_file_atomically_from(const fs::path &target, const std::function<i
     fs::path temporary;
     const int fd = open_temporary(target, temporary);
     if (fd < 0) return storage_failure(HOST_E_IO, reason(target, "cannot write", errno));
+    const RemovedOnInterrupt covered(temporary.string());
     const char *doing = nullptr;
     int error = 0;
     const PutBytes put = [&](std::string_view bytes) {

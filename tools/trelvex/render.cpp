@@ -3,6 +3,7 @@
 #include "extent_device.h"
 #include "widget_session.h"
 
+#include "core/removed_on_interrupt.h"
 #include "gfx/pango_fonts.h"
 #include "gfx/pdf_device.h"
 #include "gfx/png_device.h"
@@ -111,6 +112,7 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
     // Written beside the output first, so a failure never leaves half a file.
     const std::string partial = (folder / (".trelvex-" + std::to_string(getpid()) + "-" + output.filename().string()))
                                     .string();
+    const duv::RemovedOnInterrupt covered(partial);
     std::unique_ptr<duv::Device> device = device_for(format, partial, width, height);
     duv::Device *drawing = device.get();
     if (device->record()->flags & HOST_DEV_CANNOT_DRAW) {

@@ -1,6 +1,7 @@
 // render_widget.cpp: a widget's window as it stands, drawn again into a PNG file.
 #include "commands.h"
 
+#include "core/removed_on_interrupt.h"
 #include "gfx/cairo_image.h"
 #include "lists/list_ops.h"
 #include "lists/list_store.h"
@@ -38,6 +39,7 @@ int32_t render_widget(duv::WidgetHost &widget, const std::string &path, std::str
     std::unique_ptr<duv::Device> screen = widget.window().swap_device(std::move(picture));
     widget.repaint_all();
     const std::string partial = (folder / (".trelvex-" + std::to_string(getpid()) + "-" + target.filename().string())).string();
+    const duv::RemovedOnInterrupt covered(partial);
     const int32_t rc = drawing->write_png(partial);
     widget.window().swap_device(std::move(screen));
     widget.make_current();
