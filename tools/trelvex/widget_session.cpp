@@ -340,6 +340,9 @@ void keep_freed_memory()
 int end_process(int status)
 {
 #ifndef TRELVEX_ASAN
+    // The one thing the skipped destructors would have done that outlives
+    // the process: WORK's temporary folder.
+    duv::libraries().reset();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
