@@ -81,7 +81,10 @@ namespace duv::ops {
 
 host_dataset *host_ds_open(const char *name, int32_t name_length, int32_t mode)
 {
-    return storage_guarded_handle<host_dataset>([&] { return open_dataset(name, name_length, mode); });
+    host_dataset *ds = storage_guarded_handle<host_dataset>([&] { return open_dataset(name, name_length, mode); });
+    // A write that cannot even begin is a failed write: said as one.
+    if (!ds && mode == 1) report_write_failure(storage_error_code());
+    return ds;
 }
 
 int32_t host_ds_describe(host_dataset *ds, int32_t *columns, int64_t *rows)

@@ -8,6 +8,7 @@
 #include "dataset/dataset_files.h"
 #include "dataset/storage_reset.h"
 #include "lists/missing.h"
+#include "messages/message_center.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -319,9 +320,16 @@ TEST_F(DatasetTest, BadNamesFilesAndTablesAreRefusedWithAReason)
         {"TLIB.FLOW", 2, HOST_E_RANGE, "mode"},
     };
     for (const Case &c : cases) {
+        const size_t logged = duv::messages().log_lines().size();
         EXPECT_EQ(open(c.name, c.mode), nullptr) << c.name;
         EXPECT_EQ(duv::storage_error_code(), c.code) << c.name;
         EXPECT_NE(duv::storage_error().find(c.says), std::string::npos) << c.name << ": " << duv::storage_error();
+        // A write that cannot begin is said in the log as any failed write is.
+        const std::vector<std::string> &log = duv::messages().log_lines();
+        ASSERT_EQ(log.size(), logged + (c.mode == 1 ? 1 : 0)) << c.name;
+        if (c.mode == 1) {
+            EXPECT_EQ(log.back(), "ERROR: " + duv::storage_error()) << c.name;
+        }
     }
     std::ifstream in(library / "text.sqlite");
     std::string kept;
