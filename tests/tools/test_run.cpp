@@ -1,4 +1,6 @@
 // test_run.cpp: `trelvex run` as a program drives it: one JSON line per step, and malformed scripts refused.
+#include "support/cli_runner.h"
+
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
@@ -98,7 +100,18 @@ TEST_F(RunCommand, SetsAndReadsObjectInformationAndDefaultsAndSaves)
     EXPECT_NE(step(6).find("\"EDIT\":1"), std::string::npos) << step(6);
     // An unknown method number is left to the host.
     EXPECT_NE(step(8).find("\"rc\":350"), std::string::npos) << step(8);
-    EXPECT_TRUE(fs::exists(folder / "plant.png"));
+    // The frame is being built: the picture is the window as it shows, tool
+    // palette at the left and the nodes right of it.
+    const Picture plant(folder / "plant.png");
+    ASSERT_TRUE(plant.valid());
+    auto drawn_in = [&](int x1, int y1, int x2, int y2) {
+        int drawn = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) drawn += plant.at(x, y) != 0xFFFFFF;
+        return drawn;
+    };
+    EXPECT_GT(drawn_in(0, 0, 36, 299), 37 * 150) << "the palette";
+    EXPECT_GT(drawn_in(60, 40, 140, 120), 100) << "the pump";
     // Method 44 wrote the diagram where the options name it.
     EXPECT_TRUE(fs::exists(folder / "lib" / "flows" / "plant.slist"));
 }

@@ -33,15 +33,24 @@ int32_t render_widget(duv::WidgetHost &widget, const std::string &path, std::str
         error = path + ": no such folder '" + folder.string() + "'";
         return 2;
     }
-    const host_window *window = widget.window().record();
-    auto picture = std::make_unique<duv::CairoImageDevice>(window->width, window->height, duv::Rgb8{255, 255, 255}, false);
-    duv::CairoImageDevice *drawing = picture.get();
-    std::unique_ptr<duv::Device> screen = widget.window().swap_device(std::move(picture));
-    widget.repaint_all();
     const std::string partial = (folder / (".trelvex-" + std::to_string(getpid()) + "-" + target.filename().string())).string();
     const duv::RemovedOnInterrupt covered(partial);
-    const int32_t rc = drawing->write_png(partial);
-    widget.window().swap_device(std::move(screen));
+    int32_t rc = HOST_OK;
+    if (auto *pixels = dynamic_cast<duv::CairoImageDevice *>(widget.window().device())) {
+        // The window's own pixels: the widget keeps its window's device (it
+        // copies what it drew off-screen there), so only they show it whole.
+        widget.repaint_all();
+        rc = pixels->write_png(partial);
+    } else {
+        // A window too large to keep in pixels is drawn once into a picture.
+        const host_window *window = widget.window().record();
+        auto picture = std::make_unique<duv::CairoImageDevice>(window->width, window->height, duv::Rgb8{255, 255, 255}, false);
+        duv::CairoImageDevice *drawing = picture.get();
+        std::unique_ptr<duv::Device> screen = widget.window().swap_device(std::move(picture));
+        widget.repaint_all();
+        rc = drawing->write_png(partial);
+        widget.window().swap_device(std::move(screen));
+    }
     widget.make_current();
     if (rc != HOST_OK) {
         fs::remove(partial, ec);
