@@ -131,6 +131,18 @@ TEST_F(RunCommand, MalformedScriptsAreRefusedWithOneLineAndChangeNothing)
         {"argument of a wrong type", R"({"steps": [{"method": 7, "args": [true]}]})", "step 0"},
         {"library folder missing", R"({"libraries": {"L": "nowhere"}, "steps": []})", "nowhere"},
         {"render folder missing", R"({"steps": [{"render": "missing/x.png"}]})", "step 0"},
+        // A misspelt, repeated or misplaced key is an error, not passed over.
+        {"unknown key of the script", R"({"step": [], "steps": [{"render": "a.png"}]})", "no key \"step\""},
+        {"steps twice", R"({"steps": [{"render": "a.png"}], "steps": []})", "\"steps\" twice"},
+        {"misspelt arguments", R"({"steps": [{"render": "a.png"}, {"method": 7, "arg": [1]}]})", "no key \"arg\""},
+        {"two kinds in a step", R"({"steps": [{"method": 7, "command": "_X_"}]})", "no key \"command\""},
+        {"unknown key record item", R"({"steps": [{"event": 1009, "key": {"txt": "a"}}]})", "no key \"txt\""},
+        {"event command not a number", R"({"steps": [{"event": 1024, "command": "16"}]})", "\"command\""},
+        {"repaint false", R"({"steps": [{"render": "a.png"}, {"repaint": false}]})", "\"repaint\""},
+        {"width as text", R"({"widget": {"width": "wide"}, "steps": []})", "width and height"},
+        {"width not whole", R"({"widget": {"width": 100.5}, "steps": []})", "width and height"},
+        {"running as a number", R"({"widget": {"running": 5}, "steps": []})", "\"running\""},
+        {"unknown widget key", R"({"widget": {"runing": true}, "steps": []})", "no key \"runing\""},
     };
     for (const Case &c : cases) {
         const Outcome o = run(c.script);

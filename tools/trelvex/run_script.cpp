@@ -21,7 +21,10 @@
 #include <rapidjson/writer.h>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
+#include <vector>
 
 namespace trelvex {
 
@@ -83,6 +86,44 @@ bool convert_argument(simdjson::dom::element e, Argument &out, StepArguments &al
     }
 }
 
+// Every key of an object is one the script format has there, none given
+// twice: a misspelt or repeated key would otherwise be passed over without a
+// word (the first of a repeated key is the one read).
+bool known_keys(simdjson::dom::object object, std::initializer_list<std::string_view> allowed, std::string_view what,
+                std::string &error)
+{
+    std::vector<std::string_view> seen;
+    for (auto [key, value] : object) {
+        (void)value;
+        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+            std::string takes;
+            for (std::string_view name : allowed) takes += (takes.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+            error = std::string(what) + " has no key \"" + std::string(key) + "\" (it takes " + takes + ")";
+            return false;
+        }
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+            error = std::string(what) + " gives \"" + std::string(key) + "\" twice";
+            return false;
+        }
+        seen.push_back(key);
+    }
+    return true;
+}
+
+// A whole number within 32 bits at `key`, when the key is there.
+bool optional_whole(simdjson::dom::object object, std::string_view key, int32_t &out, std::string &error)
+{
+    simdjson::dom::element e;
+    if (object[key].get(e) != simdjson::SUCCESS) return true;
+    int64_t v = 0;
+    if (e.get(v) != simdjson::SUCCESS || v < INT32_MIN || v > INT32_MAX) {
+        error = "\"" + std::string(key) + "\" must be a whole number";
+        return false;
+    }
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
 bool read_point(simdjson::dom::element e, host_point &p)
 {
     simdjson::dom::array a;
@@ -113,6 +154,7 @@ private:
     bool popup(long index, simdjson::dom::object step, std::string &error);
     bool frame(long index, simdjson::dom::object step, std::string &error);
     bool render(long index, std::string_view file, std::string &error);
+    static bool keys_of_its_kind(simdjson::dom::object step, std::string &error);
     void begin();
     void finish(long index, int32_t rc, const std::vector<Argument> *args);
 
@@ -263,19 +305,29 @@ bool ScriptRunner::event(long index, simdjson::dom::object step, std::string &er
             e.track.push_back(point);
         }
     }
-    int64_t command = 0;
-    if (step["command"].get(command) == simdjson::SUCCESS) e.command = static_cast<int32_t>(command);
-    simdjson::dom::object key;
-    if (step["key"].get(key) == simdjson::SUCCESS) {
-        int64_t key_class = 0;
-        if (key["class"].get(key_class) == simdjson::SUCCESS) e.key_class = static_cast<int32_t>(key_class);
-        std::string_view chars;
-        if (key["text"].get(chars) == simdjson::SUCCESS && !to_latin1(chars, e.key_text)) {
-            error = "the key text holds a character outside Latin-1";
+    if (!optional_whole(step, "command", e.command, error)) return false;
+    simdjson::dom::element key_element;
+    if (step["key"].get(key_element) == simdjson::SUCCESS) {
+        simdjson::dom::object key;
+        if (key_element.get(key) != simdjson::SUCCESS) {
+            error = "\"key\" must be an object of class, text and insert";
             return false;
         }
-        int64_t insert = 1;
-        if (key["insert"].get(insert) == simdjson::SUCCESS) e.insert = static_cast<int32_t>(insert);
+        if (!known_keys(key, {"class", "text", "insert"}, "the key record", error)) return false;
+        if (!optional_whole(key, "class", e.key_class, error) || !optional_whole(key, "insert", e.insert, error))
+            return false;
+        simdjson::dom::element text;
+        if (key["text"].get(text) == simdjson::SUCCESS) {
+            std::string_view chars;
+            if (text.get(chars) != simdjson::SUCCESS) {
+                error = "the key's \"text\" must be a string";
+                return false;
+            }
+            if (!to_latin1(chars, e.key_text)) {
+                error = "the key text holds a character outside Latin-1";
+                return false;
+            }
+        }
     }
     if (checking_) return true;
     begin();
@@ -371,6 +423,7 @@ bool ScriptRunner::render(long index, std::string_view file, std::string &error)
 
 bool ScriptRunner::run(long index, simdjson::dom::object step, std::string &error)
 {
+    if (!keys_of_its_kind(step, error)) return false;
     simdjson::dom::element e;
     if (step["method"].get(e) == simdjson::SUCCESS) {
         int64_t number = 0;
@@ -406,6 +459,11 @@ bool ScriptRunner::run(long index, simdjson::dom::object step, std::string &erro
     if (step["popup"].error() != simdjson::NO_SUCH_FIELD) return popup(index, step, error);
     if (step["frame"].error() != simdjson::NO_SUCH_FIELD) return frame(index, step, error);
     if (step["repaint"].error() != simdjson::NO_SUCH_FIELD) {
+        bool repaint = false;
+        if (step["repaint"].get(repaint) != simdjson::SUCCESS || !repaint) {
+            error = "\"repaint\" must be true";
+            return false;
+        }
         if (checking_) return true;
         begin();
         widget_.repaint_all();
@@ -414,6 +472,31 @@ bool ScriptRunner::run(long index, simdjson::dom::object step, std::string &erro
     }
     std::string_view file;
     if (step["render"].get(file) == simdjson::SUCCESS) return render(index, file, error);
+    error = "a step must be one of method, command, event, popup, frame, repaint, render";
+    return false;
+}
+
+// The keys each kind of step takes; the kind is the first of its keys the
+// step has, in this order (an event step's "command" is its command code).
+struct StepKind {
+    std::string_view name;
+    std::initializer_list<std::string_view> keys;
+};
+const StepKind kStepKinds[] = {
+    {"method", {"method", "args"}},
+    {"event", {"event", "at", "track", "command", "key"}},
+    {"command", {"command", "args"}},
+    {"popup", {"popup", "choose"}},
+    {"frame", {"frame"}},
+    {"repaint", {"repaint"}},
+    {"render", {"render"}},
+};
+
+bool ScriptRunner::keys_of_its_kind(simdjson::dom::object step, std::string &error)
+{
+    for (const StepKind &kind : kStepKinds)
+        if (step[kind.name].error() != simdjson::NO_SUCH_FIELD)
+            return known_keys(step, kind.keys, "a " + std::string(kind.name) + " step", error);
     error = "a step must be one of method, command, event, popup, frame, repaint, render";
     return false;
 }
@@ -474,15 +557,21 @@ bool read_widget_settings(simdjson::dom::object script, WidgetSettings &settings
         error = "\"widget\" must be an object";
         return false;
     }
-    int64_t v = 0;
-    if (widget["width"].get(v) == simdjson::SUCCESS) settings.width = static_cast<int>(v);
-    if (widget["height"].get(v) == simdjson::SUCCESS) settings.height = static_cast<int>(v);
-    if (settings.width < 1 || settings.height < 1 || settings.width > 32767 || settings.height > 32767) {
-        error = "the widget's width and height must be 1 to 32767 pixels";
+    if (!known_keys(widget, {"width", "height", "running", "options"}, "\"widget\"", error)) return false;
+    const std::string size_error = "the widget's width and height must be whole numbers from 1 to 32767 (pixels)";
+    int32_t width = settings.width, height = settings.height;
+    if (!optional_whole(widget, "width", width, error) || !optional_whole(widget, "height", height, error) ||
+        width < 1 || height < 1 || width > 32767 || height > 32767) {
+        error = size_error;
         return false;
     }
-    bool running = false;
-    if (widget["running"].get(running) == simdjson::SUCCESS) settings.running = running;
+    settings.width = width;
+    settings.height = height;
+    simdjson::dom::element running;
+    if (widget["running"].get(running) == simdjson::SUCCESS && running.get(settings.running) != simdjson::SUCCESS) {
+        error = "\"running\" must be true or false";
+        return false;
+    }
     simdjson::dom::element options;
     if (widget["options"].get(options) == simdjson::SUCCESS) {
         if (duv::list_from_json(simdjson::minify(options), settings.options, error) != HOST_OK) {
@@ -510,6 +599,11 @@ int run_script(const RunOptions &options, std::ostream &out, std::ostream &err)
         err << "trelvex run: " << options.script << ": a script is a JSON object\n";
         return 2;
     }
+    std::string error;
+    if (!known_keys(script, {"libraries", "widget", "steps"}, "the script", error)) {
+        err << "trelvex run: " << options.script << ": " << error << "\n";
+        return 2;
+    }
     simdjson::dom::array steps;
     if (script["steps"].get(steps) != simdjson::SUCCESS) {
         err << "trelvex run: " << options.script << ": the script has no \"steps\" array\n";
@@ -517,7 +611,6 @@ int run_script(const RunOptions &options, std::ostream &out, std::ostream &err)
     }
 
     WidgetSession session;
-    std::string error;
     if (!session.start(error)) {
         err << "trelvex run: " << error << "\n";
         return 2;
