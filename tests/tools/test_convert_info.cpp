@@ -79,6 +79,7 @@ TEST_F(ConvertCommand, RefusesBadInputWithoutTouchingFiles)
         {nested() + " " + path("lib/flows/Plant.slist"), "lower case", "lib/flows/plant.slist"},
         {nested() + " " + path("lib/flows/plant.SLIST"), "lower case", "lib/flows/plant.slist"},
         {nested() + " " + path("lib/Flows/plant.slist"), "lower case", "lib/flows/plant.slist"},
+        {path("lib") + " " + path("out.json"), "a folder, not a diagram file", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -214,6 +215,20 @@ TEST_F(InfoCommand, ReadsTheOnlyTableOfADataSetFileAndRefusesWhatCannotBeRead)
             EXPECT_EQ(lines_in(o.err), 1u) << o.err;
         }
     EXPECT_FALSE(fs::exists(folder / "out.png"));
+}
+
+// A mistyped command or an option before the command is named as such.
+TEST_F(InfoCommand, AnUnknownCommandOrOptionIsNamed)
+{
+    const struct {
+        const char *arguments, *says;
+    } cases[] = {{"inf x.json", "no command 'inf'"}, {"--json info x.json", "unknown option '--json'"}};
+    for (const auto &c : cases) {
+        const CliOutcome o = trelvex(c.arguments);
+        EXPECT_EQ(o.status, 2) << c.arguments;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_EQ(lines_in(o.err), 1u) << o.err;
+    }
 }
 
 TEST(TrelvexHelp, EveryCommandExplainsItself)

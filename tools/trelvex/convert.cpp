@@ -154,7 +154,8 @@ int run_convert(const ConvertOptions &options, std::ostream &out, std::ostream &
         rc = save_through_widget(*widget, entry ? kSaveCatalogEntry : kSaveDataSet, name, error);
     }
     duv::lists().destroy(list);
-    if (rc != 0) return fail(err, options.output + ": " + error);
+    // Storage errors name the file themselves.
+    if (rc != 0) return fail(err, error.find(target.string()) != std::string::npos ? error : options.output + ": " + error);
     progress.say("done");
     out << options.output << ": " << records << " records\n";
     return problems.empty() ? 0 : 1;

@@ -4,7 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <iostream>
+#include <iterator>
+#include <string_view>
 
 namespace {
 constexpr const char *kDiagramHelp =
@@ -27,14 +30,14 @@ int main(int argc, char **argv)
     render_cmd->add_option("DIAGRAM", render.diagram, kDiagramHelp)
         ->required();
     render_cmd->add_option("-o,--output", render.output, "The picture to write: OUT.png, OUT.svg or OUT.pdf")->required();
-    render_cmd->add_option("--width", render.width, "Width in pixels (default: the diagram's extent plus a margin)");
-    render_cmd->add_option("--height", render.height, "Height in pixels (default: the diagram's extent plus a margin)");
+    render_cmd->add_option("--width", render.width, "Width in pixels, 1 to 32767 (0 or left out: the diagram's extent plus a margin)");
+    render_cmd->add_option("--height", render.height, "Height in pixels, 1 to 32767 (0 or left out: the diagram's extent plus a margin)");
     render_cmd->add_option("--view", render.view,
                            "Draw the sub-diagram of the node with this label instead of the whole diagram; a node "
                            "inside a sub-diagram is named by the path from the top, labels joined by '/' (A/B)");
     render_cmd->add_option("--compress", render.compress,
-                           "Draw the view compressed: N compress steps (as the _COMPRESS_ command; each divides the "
-                           "diagram by 100 / (100 - FACTOR), twice smaller by default, right of a 35-pixel margin)");
+                           "Draw the view compressed: N compress steps, 0 to 100 (as the _COMPRESS_ command; each makes "
+                           "the diagram half as large, right of a 35-pixel margin)");
 
     trelvex::RunOptions run;
     CLI::App *run_cmd = app.add_subcommand("run", "Drive a widget through the steps of a JSON script, one JSON line per step");
@@ -57,6 +60,20 @@ int main(int argc, char **argv)
                             "or *.sqlite[#MEMBER] (a table, replaced as a whole)")
         ->required();
 
+    // Left to the parser, a mistyped command or an option before the command
+    // would only be told that a command is required.
+    const CLI::App *commands[] = {about_cmd, render_cmd, run_cmd, info_cmd, convert_cmd};
+    if (argc > 1 && argv[1][0] != '-' &&
+        std::none_of(std::begin(commands), std::end(commands), [&](const CLI::App *c) { return c->get_name() == argv[1]; })) {
+        std::cerr << "trelvex: no command '" << argv[1] << "' (the commands: about, render, info, convert, run; "
+                  << "trelvex --help)\n";
+        return 2;
+    }
+    if (argc > 1 && argv[1][0] == '-' && std::string_view(argv[1]) != "-h" && std::string_view(argv[1]) != "--help" &&
+        std::string_view(argv[1]) != "--help-all") {
+        std::cerr << "trelvex: unknown option '" << argv[1] << "': options follow the command (trelvex COMMAND --help)\n";
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -73,7 +76,7 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
     const fs::path folder = output.parent_path().empty() ? fs::path(".") : output.parent_path();
     if (!fs::is_directory(folder, ec)) return fail(err, options.output + ": no such folder '" + folder.string() + "'");
     if (options.width < 0 || options.height < 0 || options.width > kMeasureSide || options.height > kMeasureSide)
-        return fail(err, "--width and --height must be between 1 and 32767");
+        return fail(err, "--width and --height must be between 1 and 32767 (0 or left out: fit the diagram)");
     int steps = 0;
     std::string steps_error;
     if (!options.compress.empty() && !compress_steps(options.compress, steps, steps_error)) return fail(err, steps_error);
@@ -113,6 +116,12 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
     const std::string partial = (folder / (".trelvex-" + std::to_string(getpid()) + "-" + output.filename().string()))
                                     .string();
     const duv::RemovedOnInterrupt covered(partial);
+    // A folder that takes no file is said with the system's reason.
+    if (const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); fd >= 0) {
+        ::close(fd);
+    } else {
+        return fail(err, options.output + ": cannot be written: " + std::strerror(errno));
+    }
     std::unique_ptr<duv::Device> device = device_for(format, partial, width, height);
     duv::Device *drawing = device.get();
     if (device->record()->flags & HOST_DEV_CANNOT_DRAW) {

@@ -140,7 +140,7 @@ bool WidgetSession::source_of(const std::string &path_text, DiagramSource &out, 
     const fs::path path = file_part(path_text);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
-        error = path.string() + ": no such diagram file";
+        error = path.string() + (fs::is_directory(path, ec) ? ": a folder, not a diagram file" : ": no such diagram file");
         return false;
     }
     if (lower(path.extension().string()) == ".json") {
