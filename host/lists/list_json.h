@@ -45,6 +45,10 @@ int32_t list_to_json(host_list_id id, const PutBytes &put, std::string &error, b
 // as it was.
 int32_t list_from_json(std::string_view text, host_list_id &out, std::string &error);
 
+// A short wording of a JSON parser error (a simdjson error code), for
+// messages about any JSON the host or its tools read.
+const char *json_problem(int error);
+
 // Spare bytes a text needs beyond its end to be read where it lies: the
 // parser reads ahead in blocks. Readers of large files reserve them.
 inline constexpr size_t kJsonReadAhead = 64;

@@ -20,9 +20,11 @@ namespace od = simdjson::ondemand;
 
 static_assert(kJsonReadAhead >= simdjson::SIMDJSON_PADDING, "callers must leave the parser its read-ahead");
 
-// A short wording for the JSON syntax errors a user can make.
-const char *syntax_problem(simdjson::error_code code)
+}  // namespace
+
+const char *json_problem(int error)
 {
+    const auto code = static_cast<simdjson::error_code>(error);
     switch (code) {
     case simdjson::TAPE_ERROR:
         return "malformed JSON (a comma, colon, brace or bracket missing or extra)";
@@ -40,10 +42,18 @@ const char *syntax_problem(simdjson::error_code code)
         return "no JSON text";
     case simdjson::DEPTH_ERROR:
         return "lists nested too deeply";
+    case simdjson::STRING_ERROR:
+        return "a string holds a bad escape (a \\u escape must name a whole character)";
+    case simdjson::IO_ERROR:
+        return "the file cannot be read";
     default:
         return simdjson::error_message(code);
     }
 }
+
+namespace {
+
+const char *syntax_problem(simdjson::error_code code) { return json_problem(static_cast<int>(code)); }
 
 void report_quietly(std::string &error, const char *message) noexcept
 {
@@ -61,6 +71,12 @@ public:
     // parser reads it where it lies, otherwise from a padded copy.
     JsonListReader(std::string_view text, size_t room)
     {
+        // A byte-order mark may begin a UTF-8 file; it is no part of the list.
+        static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+            text.remove_prefix(kByteOrderMark.size());
+            room -= kByteOrderMark.size();
+        }
         if (room >= text.size() + simdjson::SIMDJSON_PADDING) {
             json_ = text;
             room_ = room;
@@ -410,8 +426,26 @@ private:
             size_t offset = first_invalid_utf8(text);
             if (offset != std::string_view::npos) return fail(json_.data() + offset, syntax_problem(code));
         }
+        if (code == simdjson::UNCLOSED_STRING) return fail(json_.data() + last_string_start(text), syntax_problem(code));
         error_ = syntax_problem(code);
         return HOST_E_FORMAT;
+    }
+
+    // Where the last string of the text begins: the one left open when the
+    // text ends inside a string.
+    static size_t last_string_start(std::string_view text)
+    {
+        size_t start = 0;
+        bool inside = false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (inside && text[i] == '\\') {
+                ++i;
+            } else if (text[i] == '"') {
+                if (!inside) start = i;
+                inside = !inside;
+            }
+        }
+        return start;
     }
 
     // "line L, column C: " of a place in the text (columns count bytes, from 1).

@@ -226,6 +226,9 @@ TEST_F(ListJsonTest, PrettyFormIndentsByTwoSpaces)
 
 TEST_F(ListJsonTest, ReadingAcceptsBooleansEscapesAndRepeatedKeys)
 {
+    // A byte-order mark before the list is no part of it.
+    EXPECT_EQ(at(read("\xEF\xBB\xBF{\"a\": 1}")).at(0).value.number, 1);
+
     host_list_id id = read("{ \"On\": true, \"Off\" : false,\n \"e\": \"\\u00e9\\t\", \"on\": 2, \"\": 3 }");
     const host_list &list = at(id);
     ASSERT_EQ(list.size(), 5u);
@@ -395,7 +398,9 @@ TEST_F(ListJsonTest, MalformedTextIsRefusedWithAPlaceAndLeavesNoList)
         {"number at top", "42", "line 1, column 1: expected a JSON object or array"},
         {"string at top", "\"abc\"", "line 1, column 1: expected a JSON object or array"},
         {"truncated object", R"({"a": {"b": [[null, 1]])", "line 1, column "},
-        {"truncated string", R"({"a": "abc)", "never closed"},
+        {"truncated string", R"({"a": "abc)", "line 1, column 7: a string is opened but never closed"},
+        {"string left open on a later line", "{\"a\": \"x\\\"y\",\n \"b\": \"c", "line 2, column 7: a string is opened"},
+        {"half a surrogate pair", R"({"a": "\ud800"})", "a string holds a bad escape"},
         {"missing value", R"({"a":})", "line 1, column 6: "},
         {"trailing comma", R"({"a":1,})", "line 1, column 8: "},
         {"text after the list", R"({"a":1} x)", "line 1, column 9: unexpected text after the list"},

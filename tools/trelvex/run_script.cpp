@@ -591,7 +591,7 @@ int run_script(const RunOptions &options, std::ostream &out, std::ostream &err)
     simdjson::dom::parser parser;
     simdjson::dom::element document;
     if (auto error = parser.load(options.script).get(document)) {
-        err << "trelvex run: " << options.script << ": " << simdjson::error_message(error) << "\n";
+        err << "trelvex run: " << options.script << ": " << duv::json_problem(error) << "\n";
         return 2;
     }
     simdjson::dom::object script;
