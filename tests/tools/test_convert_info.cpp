@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -215,6 +216,26 @@ TEST_F(InfoCommand, ReadsTheOnlyTableOfADataSetFileAndRefusesWhatCannotBeRead)
             EXPECT_EQ(lines_in(o.err), 1u) << o.err;
         }
     EXPECT_FALSE(fs::exists(folder / "out.png"));
+}
+
+// The node list's columns line up in characters, whatever bytes a label's
+// characters take.
+TEST_F(InfoCommand, NodeColumnsLineUpForLabelsBeyondAscii)
+{
+    std::ofstream(folder / "labels.json") << R"({"1": {"_ID_": 1, "_TYPE_": 2, "_LABEL_": "CAF\u00c9", "_X1_": 10, "_Y1_": 10, "_X2_": 90, "_Y2_": 50},
+        "2": {"_ID_": 2, "_TYPE_": 2, "_LABEL_": "TANK", "_X1_": 110, "_Y1_": 10, "_X2_": 190, "_Y2_": 50}})";
+    const CliOutcome o = trelvex("info " + path("labels.json"));
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::vector<size_t> columns;  // in characters: UTF-8 continuation bytes not counted
+    std::istringstream lines(o.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("CAF") == std::string::npos && line.find("TANK") == std::string::npos) continue;
+        const size_t shape = line.find_first_not_of(' ', line.find_first_of(' ', 2));
+        columns.push_back(static_cast<size_t>(std::count_if(line.begin(), line.begin() + static_cast<long>(shape),
+                                                            [](char c) { return (c & 0xC0) != 0x80; })));
+    }
+    ASSERT_EQ(columns.size(), 2u) << o.out;
+    EXPECT_EQ(columns[0], columns[1]) << o.out;
 }
 
 // A mistyped command or an option before the command is named as such.

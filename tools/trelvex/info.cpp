@@ -147,6 +147,13 @@ void write_json(std::ostream &out, const std::string &diagram, const DiagramSumm
 
 std::string end_text(const std::string &label) { return label.empty() ? "(free)" : utf8(label); }
 
+// A Latin-1 label in UTF-8, padded to `width` characters: a column is as
+// wide in characters whatever bytes its labels take.
+std::string padded(const std::string &latin1, size_t width)
+{
+    return utf8(latin1) + std::string(latin1.size() < width ? width - latin1.size() : 0, ' ');
+}
+
 void write_text(std::ostream &out, const std::string &diagram, const DiagramSummary &s,
                 const std::vector<duv::IssuedMessage> &problems)
 {
@@ -167,7 +174,7 @@ void write_text(std::ostream &out, const std::string &diagram, const DiagramSumm
     }
     out << "nodes:\n";
     for (const NodeSummary &n : s.nodes)
-        out << "  " << std::left << std::setw(33) << utf8(n.label) << std::right << type_name(n.type)
+        out << "  " << padded(n.label, 33) << type_name(n.type)
             << (n.view != 1 ? " (view " + std::to_string(n.view) + ")" : "") << "\n";
     if (!s.arrows.empty()) out << "arrows:\n";
     for (const ArrowSummary &a : s.arrows)
