@@ -203,11 +203,13 @@ TEST_F(InfoCommand, ReadsTheOnlyTableOfADataSetFileAndRefusesWhatCannotBeRead)
     std::fill(damaged.begin() + 4096, damaged.end(), '\xFF');
     std::ofstream(folder / "damaged.sqlite", std::ios::binary) << damaged;
     std::ofstream(folder / "empty.json") << "{}";
+    std::ofstream(folder / "no_objects.json") << R"({"1": 5, "2": "x"})";  // items, none of them an object
     const struct {
         std::string file, says;
     } cases[] = {{"junk.sqlite", "not a SQLite database"},
                  {"damaged.sqlite", "the database is damaged"},
-                 {"empty.json", "holds no objects"}};
+                 {"empty.json", "holds no objects"},
+                 {"no_objects.json", "holds no objects"}};
     for (const auto &c : cases)
         for (const std::string &arguments : {"info " + path(c.file), "render " + path(c.file) + " -o " + path("out.png")}) {
             const CliOutcome o = trelvex(arguments);

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iomanip>
 #include <sstream>
@@ -29,6 +30,7 @@ constexpr int32_t kMethodSaveAs = -2;
 constexpr int32_t kSaveCatalogEntry = 5;
 constexpr int32_t kSaveDataSet = 6;
 constexpr int32_t kStoredGroup = 555;
+constexpr const char *kWriteFailed = "ERROR: ";  // how the host logs a failed write
 constexpr int32_t kStoredNumber = 302;
 // Conversions of files at least this large say on stderr what they are doing.
 constexpr uintmax_t kLargeInput = 2u << 20;
@@ -81,6 +83,7 @@ int write_json_file(host_list_id list, const std::string &output, std::string &e
 int save_through_widget(duv::WidgetHost &widget, int32_t code, const std::string &name, std::string &error)
 {
     const size_t before = duv::messages().issued().size();
+    const size_t logged_before = duv::messages().log_lines().size();
     duv::clear_storage_error();
     const host_list_id options = duv::lists().create();
     duv::ops::host_list_set_char(duv::lists().get(options), "_NAME_", HOST_NAME_NUL, name.data(),
@@ -101,7 +104,16 @@ int save_through_widget(duv::WidgetHost &widget, int32_t code, const std::string
             said = issued[i].text;
     }
     if (stored) return 0;
-    error = !duv::storage_error().empty() ? duv::storage_error() : !said.empty() ? said : "the widget did not store it";
+    // The host logs every failed write with its reason; later storage calls
+    // of the save may have cleared the last error since.
+    std::string logged;
+    const auto &log = duv::messages().log_lines();
+    for (size_t i = logged_before; i < log.size() && logged.empty(); ++i)
+        if (log[i].rfind(kWriteFailed, 0) == 0) logged = log[i].substr(std::strlen(kWriteFailed));
+    error = !duv::storage_error().empty() ? duv::storage_error()
+            : !logged.empty()             ? logged
+            : !said.empty()               ? said
+                                          : "the widget did not store it";
     return 2;
 }
 

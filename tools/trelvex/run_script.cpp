@@ -519,7 +519,8 @@ bool assign_libraries(simdjson::dom::object script, const fs::path &folder, std:
         const fs::path dir = folder / fs::path(std::string(path));
         std::error_code ec;
         if (!fs::is_directory(dir, ec)) {
-            error = "library " + std::string(name) + ": folder " + dir.string() + " does not exist";
+            error = "library " + std::string(name) + ": " + dir.string() +
+                    (fs::exists(dir, ec) ? " is not a folder" : ": no such folder");
             return false;
         }
         if (duv::libraries().assign(name, dir) != HOST_OK) {

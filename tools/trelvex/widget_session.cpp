@@ -5,6 +5,7 @@
 #include "catalog/storage_error.h"
 #include "catalog/storage_names.h"
 #include "dataset/dataset_files.h"
+#include "entry/widget.h"
 #include "core/sanitizer.h"
 #include "core/world.h"
 #include "gfx/gfx_ops.h"
@@ -223,7 +224,8 @@ duv::WidgetHost *WidgetSession::open(const DiagramSource &source, int width, int
         set_text(options, "DATA", source.data);
     duv::clear_storage_error();
     duv::WidgetHost *widget = open_widget(options, width, height, true, std::move(device), error);
-    if (widget && said_nothing_read()) {
+    const auto *record = widget ? static_cast<const pfd_widget *>(widget->widget()) : nullptr;
+    if (widget && (said_nothing_read() || (record && !record->first_object))) {
         // Drawing or describing an empty widget would pass off a file that
         // could not be read as an empty diagram.
         error = "cannot be read or holds no objects";
