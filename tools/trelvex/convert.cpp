@@ -30,8 +30,8 @@ constexpr int32_t kMethodSaveAs = -2;
 constexpr int32_t kSaveCatalogEntry = 5;
 constexpr int32_t kSaveDataSet = 6;
 constexpr int32_t kStoredGroup = 555;
-constexpr const char *kWriteFailed = "ERROR: ";  // how the host logs a failed write
 constexpr int32_t kStoredNumber = 302;
+constexpr const char *kWriteFailed = "ERROR: ";  // how the host logs a failed write
 // Conversions of files at least this large say on stderr what they are doing.
 constexpr uintmax_t kLargeInput = 2u << 20;
 
