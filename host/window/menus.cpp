@@ -2,8 +2,10 @@
 #include "window/menus.h"
 
 #include "core/op_tables.h"
+#include "messages/message_center.h"
 
 #include <algorithm>
+#include <string>
 
 namespace duv {
 
@@ -18,7 +20,13 @@ int32_t MenuService::take(int32_t count)
     if (choices_.empty()) return 0;
     const int32_t choice = choices_.front();
     choices_.pop_front();
-    return choice >= 1 && choice <= count ? choice : 0;
+    if (choice >= 1 && choice <= count) return choice;
+    // A choice the menu does not have is dismissed, and said: the caller
+    // meant some entry.
+    if (choice != 0)
+        messages().write_log("popup: no entry " + std::to_string(choice) + " in a menu of " + std::to_string(count) +
+                             (count == 1 ? " entry" : " entries") + "; none chosen");
+    return 0;
 }
 
 void MenuService::show(const host_menu_entry *entries, int32_t count)

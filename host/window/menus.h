@@ -14,6 +14,8 @@ public:
     // The next popup menu shown takes this choice (1-based entry; 0: none).
     void queue(int32_t choice) { choices_.push_back(choice); }
     void clear_queue() { choices_.clear(); }
+    // Choices queued that no menu has taken yet.
+    size_t queued() const { return choices_.size(); }
     // The choice for a menu of `count` entries: the next queued one, 0 when
     // none is queued or it names no entry.
     int32_t take(int32_t count);

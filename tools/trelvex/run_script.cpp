@@ -354,6 +354,8 @@ bool ScriptRunner::popup(long index, simdjson::dom::object step, std::string &er
     duv::menus().queue(static_cast<int32_t>(choice));
     widget_.event(e);
     const int32_t rc = widget_.popup_menu(0);
+    if (choice != 0 && duv::menus().queued() > 0)
+        duv::messages().write_log("popup: the widget showed no menu; \"choose\" " + std::to_string(choice) + " was not used");
     duv::menus().clear_queue();
     finish(index, rc, nullptr);
     return true;
