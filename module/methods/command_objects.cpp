@@ -112,28 +112,18 @@ int32_t pfd_cmd_set_subdiagram(pfd_widget *w, pfd_object *node, host_list_id lis
     pfd_view *view = static_cast<pfd_view *>(pfd_alloc(d, PFD_REC_VIEW));
     if (!view) return PFD_RC_HANDLED;
     pfd_sync_view_head(w);
-    pfd_object *const first = w->first_object;
-    pfd_object *const title = w->title_object;
-    pfd_object *const current = w->current_object;
-    const double dtype = w->dtype;
-    const host_list_id in_list = w->in_list;
-    w->first_object = nullptr;
-    w->title_object = nullptr;
-    w->dtype = 5;
-    w->in_list = list;
-    pfd_load(w);
-    pfd_object *read = w->first_object;
-    view->first = read;
-    view->title = w->title_object;
+    /* Attached before the read: the diagram and the objects read must stay
+     * reachable from the root while the text pool moves. */
+    node->subdiagram = view;
+    if (!pfd_load_subdiagram(w, node, 5, view->in_name, list)) {  /* a new view's name is blank */
+        node->subdiagram = nullptr;
+        pfd_free_record(d, PFD_REC_VIEW, view);
+        return PFD_RC_HANDLED;
+    }
+    pfd_object *read = view->first;
     pfd_set_levels(read, node->level + 1);
     adopt_objects(read, node);
     pfd_realise_embedded(w, read, 1, 0);
-    node->subdiagram = view;
-    w->first_object = first;
-    w->title_object = title;
-    w->current_object = current;
-    w->dtype = dtype;
-    w->in_list = in_list;
     pfd_sync_view_head(w);
     pfd_draw_object(w, node, 2, 1);
     pfd_draw_object(w, node, 1, 1);

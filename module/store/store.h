@@ -20,6 +20,16 @@ int32_t pfd_save(pfd_widget *widget, int32_t with_subdiagrams);
  * (possibly with rejected items), else non-zero. */
 int32_t pfd_load(pfd_widget *widget);
 
+/* Read a diagram into the sub-diagram of `node` (its view record attached
+ * already): `kind` from the storage named `in_name` (PFD_NAME_LEN, blank
+ * padded), or with kind 5 the list `list`. The widget is pointed at the node
+ * as by a drill-down while it reads, so that the root's objects and those
+ * read stay reachable while the text pool moves and names are unique in the
+ * whole diagram; its list, title, title option and input settings are its
+ * own again afterwards. The view's first object and title are what was read.
+ * False when memory ran out. */
+bool pfd_load_subdiagram(pfd_widget *widget, pfd_object *node, double kind, const char *in_name, host_list_id list);
+
 /* Write the diagram in list form into a given host list (emptied first). */
 int32_t pfd_save_to_list(pfd_widget *widget, host_list *list);
 

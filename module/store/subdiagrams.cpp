@@ -188,17 +188,26 @@ void drop_view(pfd_widget *widget, pfd_object *node)
     node->subdiagram = nullptr;
 }
 
-/* Load the node's sub-diagram from its entry with the widget pointed at the
- * node as by a drill-down, so that every object read stays reachable from
- * the root while the text pool moves. False when memory ran out. */
+/* Load the node's sub-diagram from its entry; a view that read nothing is
+ * dropped. False when memory ran out. */
 bool load_linked(pfd_widget *widget, pfd_object *node)
 {
-    pfd_defaults *d = widget->defaults;
     pfd_view *view = node->subdiagram;
     if (!may_load(widget, view)) {
         drop_view(widget, node);
         return true;
     }
+    if (!pfd_load_subdiagram(widget, node, view->kind, view->in_name, widget->in_list)) return false;
+    if (!view->first) drop_view(widget, node);
+    return true;
+}
+
+}  // namespace
+
+bool pfd_load_subdiagram(pfd_widget *widget, pfd_object *node, double kind, const char *in_name, host_list_id list)
+{
+    pfd_defaults *d = widget->defaults;
+    pfd_view *view = node->subdiagram;
     auto *entry = static_cast<pfd_view *>(pfd_alloc(d, PFD_REC_VIEW));
     if (!entry) return false;
     entry->first = widget->first_object;
@@ -210,13 +219,15 @@ bool load_linked(pfd_widget *widget, pfd_object *node)
     entry->link = widget->drill_stack;
 
     pfd_object *view_node = widget->view_node, *current = widget->current_object;
+    const host_list_id in_list = widget->in_list;
     const uint8_t title_on = d->title_on;
     widget->drill_stack = entry;
     widget->view_node = node;
     widget->first_object = nullptr;
     widget->title_object = nullptr;
-    widget->dtype = view->kind;
-    memcpy(widget->data_name, view->in_name, PFD_NAME_LEN);
+    widget->dtype = kind;
+    memcpy(widget->data_name, in_name, PFD_NAME_LEN);
+    widget->in_list = list;
     view->first = nullptr;
 
     pfd_load(widget);
@@ -227,16 +238,14 @@ bool load_linked(pfd_widget *widget, pfd_object *node)
     widget->title_object = entry->title;
     widget->dtype = entry->kind;
     memcpy(widget->data_name, entry->in_name, PFD_NAME_LEN);
+    widget->in_list = in_list;
     widget->view_node = view_node;
     widget->current_object = current;
     widget->drill_stack = entry->link;
     d->title_on = title_on;
     pfd_free_record(d, PFD_REC_VIEW, entry);
-    if (!view->first) drop_view(widget, node);
     return true;
 }
-
-}  // namespace
 
 int32_t pfd_place_subdiagrams(pfd_widget *widget, pfd_object *first, pfd_object *end, pfd_store_name name)
 {

@@ -191,4 +191,29 @@ TEST_F(CommandTest, SubDiagramsGoToAListAndComeFromOne)
     EXPECT_EQ(widget->current_object, a);
 }
 
+// A sub-diagram read from a list joins a diagram that stays whole: the text
+// of the objects already there survives the text pool moving for the text
+// read, and the widget's own title and title option stay as they were.
+TEST_F(CommandTest, SetSubdiagramKeepsTheDiagramsTextAndTitle)
+{
+    pfd_object *a = node(2, 50, 50, 30, 20, "A");
+    ASSERT_EQ(call(298, {Arg::list(json_list(R"({"TEXT": [[null, "the text of A"]]})")), Arg::text("A")}), 0);
+    const pfd_object *title = widget->title_object;
+    const std::string title_text = title ? std::string(title->text, static_cast<size_t>(title->text_size)) : "";
+    const uint8_t title_on = defaults->title_on;
+    // More text than the pool has free: reading it moves the pool.
+    std::string source = R"({"1": {"_ID_": 1, "_TYPE_": 2, "_X1_": 10, "_Y1_": 10, "_X2_": 90, "_Y2_": 50, "_NTEXT_": 60)";
+    for (int j = 1; j <= 60; ++j) source += ", \"_TEXT" + std::to_string(j) + "_\": \"" + std::string(200, 'x') + "\"";
+    source += "}}";
+    ASSERT_EQ(command("_SET_SUBDIAGRAM_", {Arg::list(json_list(source)), Arg::text("A")}), 0);
+    ASSERT_NE(a->subdiagram, nullptr);
+    ASSERT_NE(a->subdiagram->first, nullptr);
+    EXPECT_EQ(a->subdiagram->first->line_count, 60);
+    EXPECT_EQ(std::string(a->text, static_cast<size_t>(a->text_size)), "the text of A");
+    EXPECT_EQ(widget->title_object, title);
+    if (title) EXPECT_EQ(std::string(title->text, static_cast<size_t>(title->text_size)), title_text);
+    EXPECT_EQ(defaults->title_on, title_on) << "a sub-diagram without a title leaves the widget's title option alone";
+    EXPECT_EQ(widget->first_object, a);
+}
+
 }  // namespace
