@@ -61,7 +61,7 @@ void curves_from(const pfd_object *first)
         const host_point k = {a->head_x, a->head_y};
         const host_point e = more ? pfd_point((n->tail_x + n->head_x) / 2, (n->tail_y + n->head_y) / 2)
                                   : host_point{n->head_x, n->head_y};
-        one_curve(s, k, e, first->line_width);
+        one_curve(s, k, e, pfd_drawn_width(first->line_width));
         if (!more) return;
         s = e;
     }

@@ -33,7 +33,7 @@ pfd_arrow_draw settings_of(pfd_widget *widget, pfd_object *first)
     const pfd_defaults *d = widget->defaults;
     ad.first = first;
     ad.mode = first->draw_state >= 1 && first->draw_state <= 4 ? int32_t{first->draw_state} : int32_t{PFD_DRAW_NORMAL};
-    ad.width = static_cast<int32_t>(first->line_width * ad.env.sx);
+    ad.width = static_cast<int32_t>(pfd_drawn_width(first->line_width) * ad.env.sx);
     if (ad.width < 0) ad.width = 0;
     ad.radius = static_cast<int32_t>(((d ? d->corner_radius : 0) / ad.env.k) * ad.env.sx);
     ad.contrast = widget->contrast_color ? widget->contrast_color : (d ? d->black : HOST_NO_COLOR);

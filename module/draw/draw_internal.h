@@ -29,6 +29,13 @@ typedef struct pfd_roles {
 
 /* The node being drawn: its geometry (integers, widened from 16 bits so
  * that sums never wrap), look and roles. */
+/* A line or shading width as it is drawn: none below 0, at most
+ * PFD_MOST_MEASURE (a stored width may be any 32-bit number). */
+inline int32_t pfd_drawn_width(int32_t width)
+{
+    return width <= 0 ? 0 : width > PFD_MOST_MEASURE ? int32_t{PFD_MOST_MEASURE} : width;
+}
+
 typedef struct pfd_shape {
     pfd_draw_env env;
     pfd_object *object;

@@ -15,7 +15,7 @@ struct frame {
 frame frame_of(const pfd_object *o)
 {
     const auto *g = static_cast<const pfd_node_geom *>(o->geom);
-    int32_t m = (o->line_width > 0 ? o->line_width : 0) / 2 + 5;
+    int32_t m = pfd_drawn_width(o->line_width) / 2 + 5;
     if (g->embedded && (g->embedded->flags & k_bordered)) m += g->embedded->border_width - 1;
     return frame{g->left - m, g->top - m, g->right + m, g->bottom + m};
 }

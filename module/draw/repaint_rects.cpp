@@ -49,9 +49,9 @@ bool has_extent(const pfd_object *o)
 box node_reach(const pfd_widget *widget, const pfd_object *o)
 {
     const auto *g = static_cast<const pfd_node_geom *>(o->geom);
-    const int32_t shadow = o->style_width > 0 ? o->style_width : 0;
-    const int32_t sw = widget->defaults && widget->defaults->style_width > 0 ? widget->defaults->style_width : 0;
-    const int32_t reach = o->line_width / 2 + (shadow > sw ? shadow : sw) + 16;
+    const int32_t shadow = pfd_drawn_width(o->style_width);
+    const int32_t sw = widget->defaults ? pfd_drawn_width(widget->defaults->style_width) : 0;
+    const int32_t reach = pfd_drawn_width(o->line_width) / 2 + (shadow > sw ? shadow : sw) + 16;
     box b = grown(box{g->left, g->top, g->right, g->bottom}, reach);
     if (has_extent(o)) b = joined(b, grown(box{o->extent[0], o->extent[1], o->extent[2], o->extent[3]}, 16));
     return b;
@@ -62,8 +62,8 @@ box node_reach(const pfd_widget *widget, const pfd_object *o)
 bool arrow_meets(const pfd_widget *widget, const pfd_object *first, const host_rect &r)
 {
     const pfd_defaults *d = widget->defaults;
-    const int32_t head = d ? (d->arrow_length > d->arrow_width ? d->arrow_length : d->arrow_width) : 0;
-    const int32_t reach = first->line_width + 16 + head;
+    const int32_t head = d ? pfd_drawn_width(d->arrow_length > d->arrow_width ? d->arrow_length : d->arrow_width) : 0;
+    const int32_t reach = pfd_drawn_width(first->line_width) + 16 + head;
     for (const pfd_object *seg = first; seg; seg = static_cast<const pfd_arrow *>(seg->geom)->next_seg) {
         const auto *a = static_cast<const pfd_arrow *>(seg->geom);
         const box b = {a->tail_x < a->head_x ? a->tail_x : a->head_x, a->tail_y < a->head_y ? a->tail_y : a->head_y,

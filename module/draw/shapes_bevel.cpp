@@ -189,10 +189,10 @@ void pfd_shape_init(pfd_shape *shape, const pfd_draw_env *env, pfd_object *objec
     s.b = s.bv = 0;
     s.d = s.m = s.r = 0;
     if (has_bevel_widths(object->type) && s.look != 0) {
-        s.b = object->style_width > 0 ? object->style_width : 0;
+        s.b = pfd_drawn_width(object->style_width);
         s.bv = at_least(static_cast<int32_t>(std::lround(s.b * env->res_ratio)), 1);
     }
-    s.line_width = object->line_width > 0 ? object->line_width : 0;
+    s.line_width = pfd_drawn_width(object->line_width);
     s.line_style = object->line_style >= 0 && object->line_style <= 2 ? object->line_style : 0;
     if ((object->type == 14 || object->type == 21) && s.line_width >= 2) s.line_style = 0;
 }

@@ -17,7 +17,7 @@ int32_t at_least(int32_t v, int32_t low)
 
 int32_t shadow_offset(const pfd_shape *s)
 {
-    return s->env.defaults ? s->env.defaults->style_width : 0;
+    return s->env.defaults ? pfd_drawn_width(s->env.defaults->style_width) : 0;
 }
 
 constexpr int32_t k_half = 180 * PFD_DEG;

@@ -93,7 +93,7 @@ outline moved(const outline &o, int32_t by)
 
 int32_t shadow_offset(const pfd_shape *s)
 {
-    return s->env.defaults ? s->env.defaults->style_width : 0;
+    return s->env.defaults ? pfd_drawn_width(s->env.defaults->style_width) : 0;
 }
 
 /* ---- 12, 13: pointed at one end, round at the other ------------------------ */

@@ -45,8 +45,8 @@ bool number_in(const update &u, const char *key, double low, double high, double
 bool positive(const update &u, const char *key, int32_t *out)
 {
     double v = 0;
-    if (!pfd_item_number(u.list, key, &v) || pfd_trunc32(v) <= 0) return false;
-    *out = pfd_trunc32(v);
+    if (!pfd_item_number(u.list, key, &v) || pfd_measure(v) <= 0) return false;
+    *out = pfd_measure(v);
     return true;
 }
 
@@ -414,7 +414,8 @@ void grid(update &u)
     }
     if (positive(u, "GRID", &v)) {
         const int64_t g = static_cast<int64_t>(v) * u.d->snap;
-        u.d->grid = u.d->saved_grid = g > INT32_MAX ? INT32_MAX : static_cast<int32_t>(g);
+        if (g > PFD_MOST_MEASURE) return;  /* a grid beyond the coordinates: out of range */
+        u.d->grid = u.d->saved_grid = static_cast<int32_t>(g);
         u.visible = true;
     }
 }

@@ -58,6 +58,12 @@ int32_t pfd_trunc32(double value)
     return static_cast<int32_t>(value);
 }
 
+int32_t pfd_measure(double value)
+{
+    const int32_t v = pfd_trunc32(value);
+    return v >= 1 && v <= PFD_MOST_MEASURE ? v : 0;
+}
+
 /* ---- 2. Names and lookup ------------------------------------------------------ */
 
 int32_t pfd_take_name(const char *text, int32_t length, pfd_name *out)

@@ -38,6 +38,9 @@ bool pfd_arg_number(const host_arg_out &out, double *value);
 
 /* A double truncated toward zero into the 32-bit range. */
 int32_t pfd_trunc32(double value);
+/* A size, width, step or space a caller sets: the truncated value when it is
+ * 1 to PFD_MOST_MEASURE, else 0 (out of range: the setting is left alone). */
+int32_t pfd_measure(double value);
 
 /* ---- 2. Names and lookup ------------------------------------------------------ */
 

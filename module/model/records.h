@@ -50,6 +50,12 @@ enum pfd_record_kind {
     PFD_REC_KINDS = 9
 };
 
+/* The largest size, line or shading width, grid step or space a caller may
+ * set, and the widest line or shading drawn: the extent of the 16-bit
+ * coordinates. Anything larger means nothing on a diagram, and arithmetic on
+ * it with coordinates would leave 32 bits. */
+enum { PFD_MOST_MEASURE = 32767 };
+
 /* Object type codes. */
 enum pfd_object_type {
     PFD_T_ARROW = 1,        /* arrow segment */

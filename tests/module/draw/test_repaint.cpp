@@ -103,6 +103,22 @@ TEST_F(Repaint, OnlyObjectsMeetingTheRectangleAreDrawnAndClippedToIt)
     EXPECT_EQ(clips[0].to_string(), "clip [250 180 399 299]");
 }
 
+// A stored width may be any 32-bit number: it draws as wide as the
+// coordinates go, with no arithmetic leaving 32 bits (the sanitizer build
+// stops on an overflow) and no loop running two billion times.
+TEST_F(Repaint, WidthsBeyondTheCoordinatesDrawAsTheWidest)
+{
+    for (int32_t style : {2, 3, 6}) {
+        pfd_object *n = styled_node(2, style, 100, 100);
+        n->line_width = INT32_MAX;
+        n->style_width = INT32_MAX;
+    }
+    widget->defaults->style_width = INT32_MAX;
+    const host_rect rect = {0, 0, 399, 299};
+    pfd_repaint_rects(widget, &rect, 1);
+    EXPECT_FALSE(calls_of(duv::DrawOp::rect).empty());
+}
+
 TEST_F(Repaint, WholeAreaKeepsObjectsOffTheStrip)
 {
     styled_node(2, 0, 100, 100);

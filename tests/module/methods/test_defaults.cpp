@@ -76,6 +76,18 @@ TEST_F(DefaultsTest, UpdateKeysTakeTheirAcceptedValues)
         {R"({"ARROW_HEAD": 2})", [](auto *p) { return p->defaults->arrow_head == 'T'; }, "ARROW_HEAD 2"},
         {R"({"ARROW_HEAD": 5})", [](auto *p) { return p->defaults->arrow_head == 'H'; }, "ARROW_HEAD 5 ignored"},
         {R"({"LWIDTH": 0})", [](auto *p) { return p->defaults->line_width == 1; }, "LWIDTH 0 ignored"},
+        // Beyond the coordinates a measure means nothing and would overflow the drawing's arithmetic.
+        {R"({"LWIDTH": 1e308, "SWIDTH": 32768, "ARROW_WIDTH": 2147483647, "ARROW_LENGTH": 1e10})",
+         [](auto *p) {
+             const pfd_defaults *d = p->defaults;
+             return d->line_width == 1 && d->style_width == 2 && d->arrow_width == 5 && d->arrow_length == 10;
+         },
+         "measures beyond 32767 ignored"},
+        {R"({"LWIDTH": 32767})", [](auto *p) { return p->defaults->line_width == 32767; }, "LWIDTH 32767"},
+        {R"({"SNAP": 100000, "GRID": 100000})", [](auto *p) { return p->defaults->snap == 8 && p->defaults->grid == 32; },
+         "steps beyond 32767 ignored"},
+        {R"({"SNAP": 1000, "GRID": 40})", [](auto *p) { return p->defaults->snap == 1000 && p->defaults->grid == 32; },
+         "a grid of 40 steps of 1000 ignored"},
         {R"({"JUSTIFY": "RC"})", [](auto *p) { return p->defaults->justify_h == 'R' && p->defaults->justify_v == 'M'; },
          "JUSTIFY"},
         {R"({"AUTOSAVE": 7.9})", [](auto *p) { return p->autosave == 7; }, "AUTOSAVE truncated"},
