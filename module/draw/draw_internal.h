@@ -27,8 +27,6 @@ typedef struct pfd_roles {
     host_color outline, fill, light, dark, third, text;
 } pfd_roles;
 
-/* The node being drawn: its geometry (integers, widened from 16 bits so
- * that sums never wrap), look and roles. */
 /* A line or shading width as it is drawn: none below 0, at most
  * PFD_MOST_MEASURE (a stored width may be any 32-bit number). */
 inline int32_t pfd_drawn_width(int32_t width)
@@ -36,6 +34,8 @@ inline int32_t pfd_drawn_width(int32_t width)
     return width <= 0 ? 0 : width > PFD_MOST_MEASURE ? int32_t{PFD_MOST_MEASURE} : width;
 }
 
+/* The node being drawn: its geometry (integers, widened from 16 bits so
+ * that sums never wrap), look and roles. */
 typedef struct pfd_shape {
     pfd_draw_env env;
     pfd_object *object;
@@ -49,6 +49,13 @@ typedef struct pfd_shape {
     int32_t line_width, line_style;
     int32_t d, m, r;         /* the shape's own measures, for its marker */
 } pfd_shape;
+
+/* How far the drop shadow of a flat shape lies below and right of it: the
+ * widget's default shading width. */
+inline int32_t pfd_shadow_offset(const pfd_shape *s)
+{
+    return s->env.defaults ? pfd_drawn_width(s->env.defaults->style_width) : 0;
+}
 
 /* ---- Environment (draw_env.cpp) ------------------------------------------ */
 

@@ -15,11 +15,6 @@ int32_t at_least(int32_t v, int32_t low)
     return v < low ? low : v;
 }
 
-int32_t shadow_offset(const pfd_shape *s)
-{
-    return s->env.defaults ? pfd_drawn_width(s->env.defaults->style_width) : 0;
-}
-
 constexpr int32_t k_half = 180 * PFD_DEG;
 constexpr int32_t k_left_half = 90 * PFD_DEG;
 constexpr int32_t k_right_half = 270 * PFD_DEG;
@@ -106,7 +101,7 @@ void pfd_draw_stadium(pfd_shape *s)
     fill_stadium(t, 0);
     if (s->look == 6) {
         host_gfx_set_color(s->roles.dark);
-        fill_stadium(t, shadow_offset(s));
+        fill_stadium(t, pfd_shadow_offset(s));
     }
     pfd_shape_fill_line(s);
     fill_stadium(t, 0);
@@ -126,7 +121,7 @@ void pfd_draw_drum(pfd_shape *s)
     pfd_fill_rect(s->x1, s->y1, s->w, s->h);
     if (s->look == 6) {
         host_gfx_set_color(s->roles.dark);
-        fill_drum(s, d, shadow_offset(s), bg);
+        fill_drum(s, d, pfd_shadow_offset(s), bg);
     }
     pfd_shape_fill_line(s);
     fill_drum(s, d, 0, bg);
@@ -148,7 +143,7 @@ void pfd_draw_cylinder(pfd_shape *s)
     fill_cylinder(s, c, 0);
     if (s->look == 6) {
         host_gfx_set_color(s->roles.dark);
-        fill_cylinder(s, c, shadow_offset(s));
+        fill_cylinder(s, c, pfd_shadow_offset(s));
     }
     pfd_shape_fill_line(s);
     fill_cylinder(s, c, 0);

@@ -91,11 +91,6 @@ outline moved(const outline &o, int32_t by)
     return m;
 }
 
-int32_t shadow_offset(const pfd_shape *s)
-{
-    return s->env.defaults ? pfd_drawn_width(s->env.defaults->style_width) : 0;
-}
-
 /* ---- 12, 13: pointed at one end, round at the other ------------------------ */
 
 struct display {
@@ -157,7 +152,7 @@ void pfd_draw_polygon_node(pfd_shape *s)
     pfd_shape_begin(s);
     pfd_polygon(&s->env, o.p, o.count, 5);
     if (s->look == 6 && !diamond) {
-        const outline shadow = moved(o, shadow_offset(s));
+        const outline shadow = moved(o, pfd_shadow_offset(s));
         host_gfx_set_color(s->roles.dark);
         pfd_polygon(&s->env, shadow.p, shadow.count, 5);
     }
@@ -179,7 +174,7 @@ void pfd_draw_display_node(pfd_shape *s)
     fill_display(s, d, 0);
     if (s->look == 6) {
         host_gfx_set_color(s->roles.dark);
-        fill_display(s, d, shadow_offset(s));
+        fill_display(s, d, pfd_shadow_offset(s));
     }
     pfd_shape_fill_line(s);
     fill_display(s, d, 0);
