@@ -165,14 +165,10 @@ public:
     // 0, for a reader to put its value into where it lies. The reader sees
     // to it that the value passes check_value(); nothing else may change the
     // list while it does. Throws std::bad_alloc, leaving the list as it was.
-    duv::ItemValue &append_in_place(std::string_view stored, uint32_t fingerprint)
-    {
-        return append_in_place(stored, fingerprint, holds_name(stored, fingerprint));
-    }
-    // The same for a reader that knows whether an item of that name is in
-    // the list already (`held`): it appended the same names in the same
-    // order to another list and asked holds_name() there. A wrong `held`
-    // makes lookups by that name find a later item of it.
+    // `held`: whether an item of that name is in the list already
+    // (holds_name(), or the answer for another list the reader gave the same
+    // names in the same order). A wrong `held` makes lookups by that name
+    // find a later item of it.
     duv::ItemValue &append_in_place(std::string_view stored, uint32_t fingerprint, bool held);
     // Whether an item of that stored name (and its name_fingerprint()) is in
     // the list; a long list may answer true when none is.

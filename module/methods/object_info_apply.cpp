@@ -202,8 +202,7 @@ void apply_lines(context &c)
 {
     double v = 0;
     pfd_object *o = c.object;
-    if (pfd_item_number(c.list, "LWIDTH", &v) && pfd_measure(v) > 0) {
-        const int32_t width = pfd_trunc32(v);
+    if (const int32_t width = pfd_item_number(c.list, "LWIDTH", &v) ? pfd_measure(v) : 0; width > 0) {
         if (width < o->line_width) c.changes->repaint = true;
         for (pfd_object *s = o; s; s = next_part(s)) s->line_width = width;
     }
@@ -257,15 +256,15 @@ void apply_size(context &c)
     if (!is_node(o) || o->type == PFD_T_TEXT || o->type == PFD_T_TITLE || c.widget->compress_level > 0) return;
     double v = 0;
     const bool counts = !c.widget->per_call;
-    if (pfd_item_number(c.list, "WIDTH", &v) && pfd_measure(std::fabs(v)) > 0) {
-        resize(o, true, pfd_measure(std::fabs(v)));
+    if (const int32_t size = pfd_item_number(c.list, "WIDTH", &v) ? pfd_measure(std::fabs(v)) : 0; size > 0) {
+        resize(o, true, size);
         c.changes->width_given = true;
         c.changes->width_negative = v < 0;
         c.changes->repaint = true;
         if (counts) c.changes->layout = true;
     }
-    if (pfd_item_number(c.list, "HEIGHT", &v) && pfd_measure(std::fabs(v)) > 0) {
-        resize(o, false, pfd_measure(std::fabs(v)));
+    if (const int32_t size = pfd_item_number(c.list, "HEIGHT", &v) ? pfd_measure(std::fabs(v)) : 0; size > 0) {
+        resize(o, false, size);
         c.changes->height_given = true;
         c.changes->height_negative = v < 0;
         c.changes->repaint = true;
@@ -278,8 +277,8 @@ void apply_style(context &c)
     pfd_object *o = c.object;
     if (!is_node(o)) return;
     double v = 0;
-    if (pfd_item_number(c.list, "SWIDTH", &v) && pfd_measure(v) > 0) {
-        o->style_width = pfd_trunc32(v);
+    if (const int32_t width = pfd_item_number(c.list, "SWIDTH", &v) ? pfd_measure(v) : 0; width > 0) {
+        o->style_width = width;
         c.changes->repaint = true;
     }
     if (pfd_item_number(c.list, "STYPE", &v) && v >= 0 && v <= 7 && v == std::floor(v)) {

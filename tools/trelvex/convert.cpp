@@ -1,6 +1,7 @@
 // convert.cpp: `trelvex convert`: a diagram read by the widget and written again by the widget's own
 // save, in the form the output's suffix names.
 #include "commands.h"
+#include "output_files.h"
 #include "widget_session.h"
 
 #include "catalog/catalog.h"
@@ -41,13 +42,6 @@ int fail(std::ostream &err, const std::string &message)
     return 2;
 }
 
-std::string lower_suffix(const fs::path &path)
-{
-    std::string s = path.extension().string();
-    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Progress on stderr for large conversions: a line per stage with the time taken.
 class Progress {
 public:
@@ -79,8 +73,10 @@ int write_json_file(host_list_id list, const std::string &output, std::string &e
 }
 
 // The widget's save-as into a catalog entry or a data set, reported by the
-// widget's "stored" message; anything else it or the host said is the reason.
-int save_through_widget(duv::WidgetHost &widget, int32_t code, const std::string &name, std::string &error)
+// widget's "stored" message; anything else it or the host said is the reason,
+// which names the output (`shown`) as the storage's own errors do.
+int save_through_widget(duv::WidgetHost &widget, int32_t code, const std::string &name, const std::string &shown,
+                        std::string &error)
 {
     const size_t before = duv::messages().issued().size();
     const size_t logged_before = duv::messages().log_lines().size();
@@ -112,8 +108,7 @@ int save_through_widget(duv::WidgetHost &widget, int32_t code, const std::string
         if (log[i].rfind(kWriteFailed, 0) == 0) logged = log[i].substr(std::strlen(kWriteFailed));
     error = !duv::storage_error().empty() ? duv::storage_error()
             : !logged.empty()             ? logged
-            : !said.empty()               ? said
-                                          : "the widget did not store it";
+                                          : shown + ": " + (!said.empty() ? said : "the widget did not store it");
     return 2;
 }
 
@@ -163,11 +158,10 @@ int run_convert(const ConvertOptions &options, std::ostream &out, std::ostream &
         // The catalog entry is named without its type: the save writes SLIST entries.
         std::string name = destination.data;
         if (entry) name = name.substr(0, name.rfind('.'));
-        rc = save_through_widget(*widget, entry ? kSaveCatalogEntry : kSaveDataSet, name, error);
+        rc = save_through_widget(*widget, entry ? kSaveCatalogEntry : kSaveDataSet, name, options.output, error);
     }
     duv::lists().destroy(list);
-    // Storage errors name the file themselves.
-    if (rc != 0) return fail(err, error.find(target.string()) != std::string::npos ? error : options.output + ": " + error);
+    if (rc != 0) return fail(err, error);  // each reason names the file
     progress.say("done");
     out << options.output << ": " << records << " records\n";
     return problems.empty() ? 0 : 1;

@@ -1,9 +1,9 @@
 // render.cpp: `trelvex render`: draws a diagram through a widget and writes PNG, SVG or PDF (our own writers for both).
 #include "commands.h"
 #include "extent_device.h"
+#include "output_files.h"
 #include "widget_session.h"
 
-#include "core/removed_on_interrupt.h"
 #include "gfx/pango_fonts.h"
 #include "gfx/pdf_device.h"
 #include "gfx/png_device.h"
@@ -13,7 +13,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,9 +32,7 @@ enum class Format { png, svg, pdf, unknown };
 
 Format format_of(const fs::path &out)
 {
-    std::string suffix = out.extension().string();
-    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string suffix = lower_suffix(out);
     if (suffix == ".png") return Format::png;
     if (suffix == ".svg") return Format::svg;
     if (suffix == ".pdf") return Format::pdf;
@@ -112,23 +109,14 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
         height = options.height ? options.height : std::clamp(extent->bottom() + kMargin, kSmallest, kMeasureSide);
         widget->resize(width, height);
     }
-    // Written beside the output first, so a failure never leaves half a file.
-    const std::string partial = (folder / (".trelvex-" + std::to_string(getpid()) + "-" + output.filename().string()))
-                                    .string();
-    const duv::RemovedOnInterrupt covered(partial);
+    PartialOutput partial(output);
     // A folder that takes no file is said with the system's reason.
-    if (const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); fd >= 0) {
-        ::close(fd);
-    } else {
-        return fail(err, options.output + ": cannot be written: " + std::strerror(errno));
-    }
-    std::unique_ptr<duv::Device> device = device_for(format, partial, width, height);
+    if (!partial.create()) return fail(err, options.output + ": cannot be written: " + std::strerror(errno));
+    std::unique_ptr<duv::Device> device = device_for(format, partial.path(), width, height);
     duv::Device *drawing = device.get();
-    if (device->record()->flags & HOST_DEV_CANNOT_DRAW) {
-        fs::remove(partial, ec);
+    if (device->record()->flags & HOST_DEV_CANNOT_DRAW)
         return fail(err, options.output + ": cannot make a " + std::to_string(width) + " x " + std::to_string(height) +
                              " picture there");
-    }
     // The widget keeps the device it was set up with for its questions (can
     // it draw, fonts): the measuring device stays until the widget goes.
     measured = widget->window().swap_device(std::move(device));
@@ -137,15 +125,7 @@ int run_render(const RenderOptions &options, std::ostream &out, std::ostream &er
     session.print_messages(err);
     const int32_t rc = finish(*drawing, format);
     session.end_with_process();
-    if (rc != HOST_OK) {
-        fs::remove(partial, ec);
-        return fail(err, options.output + ": could not be written");
-    }
-    fs::rename(partial, output, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        return fail(err, options.output + ": could not be written");
-    }
+    if (rc != HOST_OK || !partial.commit()) return fail(err, options.output + ": could not be written");
     out << options.output << ": " << width << " x " << height << "\n";
     return problems ? 1 : 0;
 }

@@ -1,7 +1,7 @@
 // render_widget.cpp: a widget's window as it stands, drawn again into a PNG file.
 #include "commands.h"
+#include "output_files.h"
 
-#include "core/removed_on_interrupt.h"
 #include "gfx/cairo_image.h"
 #include "lists/list_ops.h"
 #include "lists/list_store.h"
@@ -21,9 +21,7 @@ namespace fs = std::filesystem;
 int32_t render_widget(duv::WidgetHost &widget, const std::string &path, std::string &error)
 {
     const fs::path target = path;
-    std::string suffix = target.extension().string();
-    for (char &c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (suffix != ".png") {
+    if (lower_suffix(target) != ".png") {
         error = path + ": a render step writes PNG files";
         return 2;
     }
@@ -33,14 +31,13 @@ int32_t render_widget(duv::WidgetHost &widget, const std::string &path, std::str
         error = path + ": no such folder '" + folder.string() + "'";
         return 2;
     }
-    const std::string partial = (folder / (".trelvex-" + std::to_string(getpid()) + "-" + target.filename().string())).string();
-    const duv::RemovedOnInterrupt covered(partial);
+    PartialOutput partial(target);
     int32_t rc = HOST_OK;
     if (auto *pixels = dynamic_cast<duv::CairoImageDevice *>(widget.window().device())) {
         // The window's own pixels: the widget keeps its window's device (it
         // copies what it drew off-screen there), so only they show it whole.
         widget.repaint_all();
-        rc = pixels->write_png(partial);
+        rc = pixels->write_png(partial.path());
     } else {
         // A window too large to keep in pixels is drawn once into a picture.
         const host_window *window = widget.window().record();
@@ -48,18 +45,11 @@ int32_t render_widget(duv::WidgetHost &widget, const std::string &path, std::str
         duv::CairoImageDevice *drawing = picture.get();
         std::unique_ptr<duv::Device> screen = widget.window().swap_device(std::move(picture));
         widget.repaint_all();
-        rc = drawing->write_png(partial);
+        rc = drawing->write_png(partial.path());
         widget.window().swap_device(std::move(screen));
     }
     widget.make_current();
-    if (rc != HOST_OK) {
-        fs::remove(partial, ec);
-        error = path + ": could not be written";
-        return 1;
-    }
-    fs::rename(partial, target, ec);
-    if (ec) {
-        fs::remove(partial, ec);
+    if (rc != HOST_OK || !partial.commit()) {
         error = path + ": could not be written";
         return 1;
     }

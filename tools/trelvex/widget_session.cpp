@@ -1,6 +1,7 @@
 // widget_session.cpp: loading the module, telling a widget where its diagram is, and opening it in a window.
 #include "widget_session.h"
 
+#include "output_files.h"
 #include "catalog/libraries.h"
 #include "catalog/storage_error.h"
 #include "catalog/storage_names.h"
@@ -49,12 +50,6 @@ constexpr int32_t kCornerRadius = 10;
 // or held no objects.
 constexpr int32_t kStoredGroup = 555;
 constexpr int32_t kNothingRead = 304;
-
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 // A file or folder name that is the host's name for it: valid and already
 // lower case. The host finds an entry by its lower-case file name, so any
@@ -144,7 +139,7 @@ bool WidgetSession::source_of(const std::string &path_text, DiagramSource &out, 
         error = path.string() + (fs::is_directory(path, ec) ? ": a folder, not a diagram file" : ": no such diagram file");
         return false;
     }
-    if (lower(path.extension().string()) == ".json") {
+    if (lower_suffix(path) == ".json") {
         std::string text;
         if (!read_file(path, text)) {
             error = path.string() + ": cannot be read";
@@ -165,7 +160,7 @@ bool WidgetSession::source_of(const std::string &path_text, DiagramSource &out, 
 fs::path WidgetSession::file_part(const std::string &path_text)
 {
     const size_t hash = path_text.rfind('#');
-    if (hash != std::string::npos && lower(fs::path(path_text.substr(0, hash)).extension().string()) == ".sqlite")
+    if (hash != std::string::npos && lower_suffix(fs::path(path_text.substr(0, hash))) == ".sqlite")
         return path_text.substr(0, hash);
     return path_text;
 }
@@ -174,7 +169,7 @@ bool WidgetSession::storage_of(const std::string &path_text, bool output, Diagra
 {
     const fs::path path = file_part(path_text);
     std::error_code ec;
-    const std::string suffix = lower(path.extension().string());
+    const std::string suffix = lower_suffix(path);
     const fs::path absolute = fs::absolute(path, ec);
     if (suffix == ".slist") {
         const std::string entry = absolute.stem().string();

@@ -211,7 +211,9 @@ TEST_F(CommandTest, SetSubdiagramKeepsTheDiagramsTextAndTitle)
     EXPECT_EQ(a->subdiagram->first->line_count, 60);
     EXPECT_EQ(std::string(a->text, static_cast<size_t>(a->text_size)), "the text of A");
     EXPECT_EQ(widget->title_object, title);
-    if (title) EXPECT_EQ(std::string(title->text, static_cast<size_t>(title->text_size)), title_text);
+    if (title) {
+        EXPECT_EQ(std::string(title->text, static_cast<size_t>(title->text_size)), title_text);
+    }
     EXPECT_EQ(defaults->title_on, title_on) << "a sub-diagram without a title leaves the widget's title option alone";
     EXPECT_EQ(widget->first_object, a);
 }
